@@ -1,0 +1,99 @@
+#pragma once
+// The base of every behaviour attached to a scene object. The order of the callbacks is
+// written once, at the top of scene_object.h.
+//
+// Lifecycle hooks are public so the world can tell, at compile time, which ones a class
+// overrides: only components that override onUpdate are walked each frame, and so on.
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/scene/handle.h"
+#include "platform/scene/routine.h"
+
+namespace triform {
+
+class SceneObject;
+class Transform;
+class World;
+class ClassInfo;
+
+class Component {
+public:
+    Component() = default;
+    /// Copies make a fresh, unattached component (World::instantiate copies the fields of
+    /// derived classes through their own copy constructors).
+    Component(const Component& other) : enabled_(other.enabled_), hooks_(other.hooks_), info_(other.info_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+    AnyRef ref() const { return AnyRef(this); }
+
+    bool enabled() const { return enabled_; }
+    /// Enables or disables this component alone; runs enable / disable at once.
+    void setEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// The registered class (name, fields, methods), or nullptr for an unregistered class.
+    const ClassInfo* classInfo() const { return info_; }
+    /// The registered class name, or "" when unregistered.
+    std::string_view className() const;
+
+    // Lifecycle, called by the world only. See scene_object.h for the order.
+    virtual void onWake() {}
+    virtual void onEnable() {}
+    virtual void onStart() {}
+    virtual void onPhysicsStep() {}
+    virtual void onUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onTriggerEnter(SceneObject& /*other*/) {}
+    virtual void onTriggerStay(SceneObject& /*other*/) {}
+    virtual void onTriggerLeave(SceneObject& /*other*/) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+protected:
+    /// Starts a timed routine owned by this component's object; it runs at once up to its first
+    /// wait. Does nothing (and returns an empty id) when the object is not active.
+    RoutineId startRoutine(Routine r);
+    /// Ends one routine (safe with an id of one that already ended).
+    void stopRoutine(RoutineId id);
+    /// Ends every routine of this component's object.
+    void stopAllRoutines();
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class ClassInfo;
+    friend class AnyRef;
+    friend class Registry;
+
+    enum Hook : std::uint8_t { kPhysics = 1, kUpdate = 2, kLate = 4 };
+    template <class T>
+    static constexpr std::uint8_t hooksOf() {
+        std::uint8_t h = 0;
+        if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) h |= kPhysics;
+        if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) h |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) h |= kLate;
+        return h;
+    }
+
+    SceneObject* object_ = nullptr;  // the owning object; set when attached
+    bool enabled_ = true;
+    bool woken_ = false;
+    bool started_ = false;
+    bool live_ = false;           // enable ran and disable has not
+    bool startQueued_ = false;
+    std::uint8_t hooks_ = 0;
+    const ClassInfo* info_ = nullptr;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
+    std::int32_t listIndex_[3] = {-1, -1, -1};  // physics, update, late
+};
+
+}  // namespace triform

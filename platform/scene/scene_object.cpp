@@ -1,0 +1,97 @@
+#include "platform/scene/scene_object.h"
+
+#include <algorithm>
+
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+
+namespace triform {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!inWorld_ || awaitingBuild_) return;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !awaitingBuild_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now)
+        world_->onBecameActive(*this);
+    else
+        world_->onBecameInactive(*this);
+    // Callbacks may have flipped this object again; children follow its state as it is now.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this) return;
+    for (const SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 pos = transform_.position();
+    const Quat rot = transform_.rotation();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else {
+        std::erase(world_->roots_, this);
+    }
+    parent_ = parent;
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        world_->roots_.push_back(this);
+    if (keepWorldPose) transform_.setPose(pos, rot);
+    if (!awaitingBuild_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+    for (SceneObject* c : children_) {
+        if (c->name_ == name) return c;
+        if (SceneObject* d = c->findChild(name)) return d;
+    }
+    return nullptr;
+}
+
+std::string SceneObject::path() const {
+    std::string p = parent_ ? parent_->path() : std::string();
+    p += '/';
+    p += name_;
+    return p;
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    c->object_ = this;
+    if (!c->info_) c->info_ = Registry::global().find(typeid(ref));
+    world_->registerComponent(ref);
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) world_->wakeAndEnable(ref);
+    return ref;
+}
+
+Component* SceneObject::getComponent(std::string_view className) const {
+    for (const auto& c : components_)
+        if (c->className() == className) return c.get();
+    return nullptr;
+}
+
+void SceneObject::markPersistent() {
+    SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+bool SceneObject::persistent() const {
+    const SceneObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->persistent_;
+}
+
+}  // namespace triform

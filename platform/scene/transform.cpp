@@ -1,0 +1,69 @@
+#include "platform/scene/transform.h"
+
+#include "platform/scene/scene_object.h"
+
+namespace triform {
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++version_;
+}
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    ++version_;
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++version_;
+}
+
+Vec3 Transform::position() const {
+    const SceneObject* p = owner_->parent();
+    if (!p) return localPosition_;
+    return p->transform().transformPoint(localPosition_);
+}
+
+Quat Transform::rotation() const {
+    const SceneObject* p = owner_->parent();
+    if (!p) return localRotation_;
+    return (p->transform().rotation() * localRotation_).normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    const SceneObject* p = owner_->parent();
+    if (!p) return localScale_;
+    return p->transform().lossyScale().scaled(localScale_);
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return position() + rotation() * local.scaled(lossyScale());
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    const Vec3 s = lossyScale();
+    const Vec3 v = rotation().inverse() * (world - position());
+    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+void Transform::setPosition(Vec3 world) {
+    const SceneObject* p = owner_->parent();
+    setLocalPosition(p ? p->transform().inverseTransformPoint(world) : world);
+}
+
+void Transform::setRotation(Quat world) {
+    const SceneObject* p = owner_->parent();
+    setLocalRotation(p ? p->transform().rotation().inverse() * world : world);
+}
+
+void Transform::setPose(Vec3 worldPosition, Quat worldRotation) {
+    setPosition(worldPosition);
+    setRotation(worldRotation);
+}
+
+void Transform::lookAt(Vec3 worldPoint) {
+    const Vec3 d = worldPoint - position();
+    if (d.length() < 1e-6f) return;
+    setRotation(Quat::lookRotation(d));
+}
+
+}  // namespace triform

@@ -1,0 +1,555 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/prefs/preference_store.h"
+#include "platform/scene/registry.h"
+
+namespace triform {
+
+namespace {
+thread_local World* gActive = nullptr;
+std::uint32_t gNextSerial = 1;
+constexpr double kTimeEpsilon = 1e-7;
+enum ListId { kPhysicsList = 0, kUpdateList = 1, kLateList = 2 };
+}  // namespace
+
+namespace detail {
+SceneObject* resolveObject(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+    World* w = gActive;
+    if (!w || world == 0 || w->serial() != world) return nullptr;
+    return w->objectAt(index, generation);
+}
+Component* resolveComponent(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+    World* w = gActive;
+    if (!w || world == 0 || w->serial() != world) return nullptr;
+    return w->componentAt(index, generation);
+}
+}  // namespace detail
+
+ObjectRef::ObjectRef(const SceneObject* object) {
+    if (!object) return;
+    world_ = object->world().serial();
+    index_ = object->slot_;
+    generation_ = object->generation_;
+}
+
+AnyRef::AnyRef(const Component* c) {
+    if (!c || !c->object_) return;
+    world_ = c->object_->world().serial();
+    index_ = c->slot_;
+    generation_ = c->generation_;
+}
+
+World::World() : serial_(gNextSerial++), previousActive_(gActive) {
+    gActive = this;
+    routines_.setFailureReporter([this](std::string_view m) { logError(m); });
+}
+
+World::~World() {
+    tearingDown_ = true;
+    // Objects go first, with their disable and destroy callbacks, while systems still exist.
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    routines_.stopAll();
+    systems_.clear();
+    if (prefs_) prefs_->flush();
+    if (gActive == this) gActive = previousActive_;
+}
+
+World* World::active() { return gActive; }
+
+SceneObject* World::objectAt(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= objectSlots_.size()) return nullptr;
+    const ObjectSlot& s = objectSlots_[slot];
+    return s.generation == generation ? s.object.get() : nullptr;
+}
+
+Component* World::componentAt(std::uint32_t slot, std::uint32_t generation) const {
+    if (slot >= componentSlots_.size()) return nullptr;
+    const ComponentSlot& s = componentSlots_[slot];
+    return s.generation == generation ? s.component : nullptr;
+}
+
+// --- Objects ---------------------------------------------------------------------------------
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+    std::uint32_t slot;
+    if (!freeObjectSlots_.empty()) {
+        slot = freeObjectSlots_.back();
+        freeObjectSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(objectSlots_.size());
+        objectSlots_.emplace_back();
+    }
+    ObjectSlot& s = objectSlots_[slot];
+    s.object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& o = *s.object;
+    o.slot_ = slot;
+    o.generation_ = s.generation;
+    ++liveObjects_;
+    attach(o, parent);
+    if (building_ > 0) {
+        o.awaitingBuild_ = true;
+        if (!parent || !parent->awaitingBuild_) builtRoots_.push_back(ObjectRef(&o));
+    } else {
+        o.refreshActive(parent ? parent->activeInHierarchy_ : true);
+    }
+    return o;
+}
+
+void World::attach(SceneObject& o, SceneObject* parent) {
+    o.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        roots_.push_back(&o);
+    o.inWorld_ = true;
+}
+
+void World::registerComponent(Component& c) {
+    std::uint32_t slot;
+    if (!freeComponentSlots_.empty()) {
+        slot = freeComponentSlots_.back();
+        freeComponentSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(componentSlots_.size());
+        componentSlots_.emplace_back();
+    }
+    componentSlots_[slot].component = &c;
+    c.slot_ = slot;
+    c.generation_ = componentSlots_[slot].generation;
+}
+
+void World::beginBuild() { ++building_; }
+
+void World::endBuild() {
+    assert(building_ > 0);
+    if (--building_ > 0) return;
+    std::vector<ObjectRef> tops;
+    tops.swap(builtRoots_);
+    // Clear the marks first so that a top's children are not mistaken for pending ones.
+    for (const ObjectRef& r : tops) {
+        if (SceneObject* o = r.get()) {
+            auto clear = [](SceneObject& x) { x.awaitingBuild_ = false; };
+            visit(*o, clear);
+        }
+    }
+    for (const ObjectRef& r : tops) {
+        if (SceneObject* o = r.get()) o->refreshActive(o->parent_ ? o->parent_->activeInHierarchy_ : true);
+    }
+}
+
+void World::onBecameActive(SceneObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_) break;  // a callback hid it again
+        wakeAndEnable(*o.components_[i]);
+    }
+}
+
+void World::onBecameInactive(SceneObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) disableComponent(*o.components_[i]);
+    if (o.routines_ > 0) {
+        routines_.stopOwnedBy(o.slot_);
+        o.routines_ = 0;
+    }
+}
+
+void World::wakeAndEnable(Component& c) {
+    if (!c.woken_) {
+        c.woken_ = true;
+        c.onWake();
+    }
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy_) enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+    if (c.live_) return;
+    if (!c.woken_) {  // enabled on an object that was active before it was added
+        c.woken_ = true;
+        c.onWake();
+        if (c.live_ || !c.enabled_ || !c.object_->activeInHierarchy_) return;
+    }
+    c.live_ = true;
+    c.onEnable();
+    if (!c.live_) return;  // disabled itself
+    if (c.started_)
+        join(c);
+    else
+        queueStart(c);
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    leave(c);
+    c.onDisable();
+}
+
+void World::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStarts_.push_back(AnyRef(&c));
+}
+
+void World::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        startBatch_.swap(pendingStarts_);
+        for (const AnyRef& r : startBatch_) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->live_) continue;
+            c->started_ = true;
+            c->onStart();
+            if (c->live_) join(*c);
+        }
+        startBatch_.clear();
+    }
+}
+
+void World::join(Component& c) {
+    static constexpr std::uint8_t bits[3] = {Component::kPhysics, Component::kUpdate, Component::kLate};
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.hooks_ & bits[k]) || c.listIndex_[k] >= 0) continue;
+        c.listIndex_[k] = static_cast<std::int32_t>(lists_[k].items.size());
+        lists_[k].items.push_back(&c);
+    }
+}
+
+void World::leave(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (c.listIndex_[k] < 0) continue;
+        lists_[k].items[static_cast<std::size_t>(c.listIndex_[k])] = nullptr;
+        lists_[k].holes = true;
+        c.listIndex_[k] = -1;
+    }
+}
+
+void World::closeHoles(WalkList& list, int which) {
+    std::size_t out = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        c->listIndex_[which] = static_cast<std::int32_t>(out);
+        list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.holes = false;
+}
+
+namespace {
+template <class F>
+void walkList(std::vector<Component*>& items, F&& call) {
+    const std::size_t n = items.size();  // components joining now wait for the next walk
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Component* c = items[i]) call(*c);
+    }
+}
+}  // namespace
+
+void World::destroy(SceneObject& o, double delaySeconds) {
+    if (delaySeconds <= 0) {
+        if (o.destroyRequested_) return;
+        o.destroyRequested_ = true;
+        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_});
+    } else {
+        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_ + delaySeconds});
+    }
+}
+
+void World::runDueDestroys() {
+    for (int guard = 0; guard < 64 && !pendingDestroys_.empty(); ++guard) {
+        dueBatch_.clear();
+        const double now = time_.gameTime_ + kTimeEpsilon;
+        auto keep = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                          [now](const PendingDestroy& p) { return p.due > now; });
+        dueBatch_.assign(keep, pendingDestroys_.end());
+        pendingDestroys_.erase(keep, pendingDestroys_.end());
+        if (dueBatch_.empty()) break;
+        for (const PendingDestroy& p : dueBatch_) {
+            if (SceneObject* o = p.object.get()) destroyNow(*o);
+        }
+    }
+}
+
+void World::destroyNow(SceneObject& o) {
+    o.destroyRequested_ = true;
+    if (o.activeInHierarchy_) o.refreshActive(false);
+    // Destroy callbacks, depth first, for components that woke.
+    std::vector<AnyRef> woken;
+    auto collect = [&](SceneObject& x) {
+        for (const auto& c : x.components_)
+            if (c->woken_) woken.push_back(AnyRef(c.get()));
+    };
+    visit(o, collect);
+    for (const AnyRef& r : woken)
+        if (Component* c = r.get()) c->onDestroy();
+    if (!objectAt(o.slot_, o.generation_)) return;  // already gone through a callback
+    if (o.parent_)
+        std::erase(o.parent_->children_, &o);
+    else
+        std::erase(roots_, &o);
+    o.parent_ = nullptr;
+    o.inWorld_ = false;
+    releaseTree(o);
+}
+
+void World::releaseTree(SceneObject& o) {
+    for (SceneObject* child : o.children_) {
+        child->parent_ = nullptr;
+        releaseTree(*child);
+    }
+    for (const auto& c : o.components_) {
+        leave(*c);
+        ComponentSlot& s = componentSlots_[c->slot_];
+        s.component = nullptr;
+        ++s.generation;
+        freeComponentSlots_.push_back(c->slot_);
+    }
+    ObjectSlot& s = objectSlots_[o.slot_];
+    ++s.generation;
+    freeObjectSlots_.push_back(o.slot_);
+    --liveObjects_;
+    std::unique_ptr<SceneObject> gone = std::move(s.object);
+    gone->children_.clear();
+}
+
+SceneObject& World::instantiate(const SceneObject& original) {
+    return instantiate(original, original.transform().position(), original.transform().rotation());
+}
+
+SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
+    RefRemap map;
+    beginBuild();
+    SceneObject& copy = copyTree(original, parent, map.objects, map.components);
+    for (const auto& [from, to] : map.components)
+        if (to->info_) to->info_->remapRefs(*to, map);
+    copy.transform().setPose(position, rotation);
+    endBuild();
+    return copy;
+}
+
+SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
+                             std::vector<std::pair<const SceneObject*, SceneObject*>>& objects,
+                             std::vector<std::pair<const Component*, Component*>>& components) {
+    SceneObject& o = createObject(src.name_, parent);
+    objects.emplace_back(&src, &o);
+    o.tag_ = src.tag_;
+    o.activeSelf_ = src.activeSelf_;
+    o.transform_.setLocalPosition(src.transform_.localPosition());
+    o.transform_.setLocalRotation(src.transform_.localRotation());
+    o.transform_.setLocalScale(src.transform_.localScale());
+    for (const auto& c : src.components_) {
+        std::unique_ptr<Component> copy = c->info_ ? c->info_->clone(*c) : nullptr;
+        if (!copy) {
+            logError("cannot copy a component of an unregistered or uncopyable class on " + src.path());
+            continue;
+        }
+        Component& added = o.addComponent(std::move(copy));
+        components.emplace_back(c.get(), &added);
+    }
+    for (const SceneObject* child : src.children_) copyTree(*child, &o, objects, components);
+    return o;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+SceneObject* World::findByPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    const std::vector<SceneObject*>* level = &roots_;
+    SceneObject* current = nullptr;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        SceneObject* next = nullptr;
+        for (SceneObject* o : *level) {
+            if (o->name() == name && !o->destroyRequested_) {
+                next = o;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        if (slash == std::string_view::npos) return current;
+        path.remove_prefix(slash + 1);
+        level = &current->children();
+    }
+}
+
+void World::deliverTrigger(SceneObject& trigger, SceneObject& other, TriggerPhase phase) {
+    for (std::size_t i = 0; i < trigger.components_.size(); ++i) {
+        Component& c = *trigger.components_[i];
+        if (!c.live_) continue;
+        switch (phase) {
+            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
+            case TriggerPhase::Stay: c.onTriggerStay(other); break;
+            case TriggerPhase::Leave: c.onTriggerLeave(other); break;
+        }
+    }
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+void World::runFrame(double seconds) {
+    if (seconds < 0) seconds = 0;
+    ++time_.frameCount_;
+    time_.unscaledDeltaTime_ = static_cast<float>(seconds);
+    time_.deltaTime_ = static_cast<float>(seconds * time_.timeScale_);
+    time_.realTime_ += seconds;
+    time_.gameTime_ += seconds * time_.timeScale_;
+    routines_.setClock({time_.gameTime_, time_.realTime_, time_.frameCount_});
+
+    // 1. Scene load.
+    if (pendingScene_ >= 0) completeSceneLoad();
+    // 2. Starts.
+    runPendingStarts();
+    // 3. Physics.
+    if (time_.timeScale_ > 0) time_.physicsOwed_ += seconds * time_.timeScale_;
+    const double fixed = time_.fixedDeltaTime_;
+    while (time_.timeScale_ > 0 && time_.physicsOwed_ + kTimeEpsilon >= fixed) {
+        time_.physicsOwed_ -= fixed;
+        runPendingStarts();
+        time_.inPhysicsStep_ = true;
+        time_.physicsTime_ += fixed;
+        WalkList& pl = lists_[kPhysicsList];
+        pl.walking = true;
+        walkList(pl.items, [](Component& c) { c.onPhysicsStep(); });
+        pl.walking = false;
+        for (auto& s : systems_) s.ptr->physicsStep(fixed);
+        for (auto& s : systems_) s.ptr->afterPhysicsStep();
+        time_.inPhysicsStep_ = false;
+        if (pl.holes) closeHoles(pl, kPhysicsList);
+    }
+    // 4. Frame updates, then the systems' per-frame work.
+    runPendingStarts();
+    {
+        WalkList& ul = lists_[kUpdateList];
+        ul.walking = true;
+        walkList(ul.items, [](Component& c) { c.onUpdate(); });
+        ul.walking = false;
+        if (ul.holes) closeHoles(ul, kUpdateList);
+    }
+    for (auto& s : systems_) s.ptr->frameUpdate(time_.realTime_);
+    // 5. Routines.
+    routines_.resumeDue();
+    // 6. Late updates.
+    {
+        WalkList& ll = lists_[kLateList];
+        ll.walking = true;
+        walkList(ll.items, [](Component& c) { c.onLateUpdate(); });
+        ll.walking = false;
+        if (ll.holes) closeHoles(ll, kLateList);
+    }
+    // 7. Destroys and the preference store.
+    runDueDestroys();
+    if (prefs_) prefs_->endOfFrame(time_.realTime_);
+    // 8. The host.
+    if (renderHook_) renderHook_(*this);
+    input_.endFrame();
+}
+
+// --- Preferences -----------------------------------------------------------------------------
+
+PreferenceStore& World::prefs() {
+    assert(prefs_ && "the world has no preference store");
+    return *prefs_;
+}
+
+void World::setPrefs(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+
+// --- Scenes ----------------------------------------------------------------------------------
+
+void World::setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+
+void World::loadScene(std::string_view name) {
+    journal_.write("scene load " + std::string(name));
+    const int index = sceneSource_ ? sceneSource_->indexOf(name) : -1;
+    if (index < 0) {
+        logError("there is no scene named \"" + std::string(name) + "\" in the build order");
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void World::loadSceneAsync(std::string_view name) {
+    journal_.write("scene load-async " + std::string(name));
+    const int index = sceneSource_ ? sceneSource_->indexOf(name) : -1;
+    if (index < 0) {
+        logError("there is no scene named \"" + std::string(name) + "\" in the build order");
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void World::loadSceneIndex(int index) {
+    journal_.write("scene load-index " + std::to_string(index));
+    if (!sceneSource_ || index < 0 || index >= sceneSource_->sceneCount()) {
+        logError("there is no scene at build index " + std::to_string(index));
+        return;
+    }
+    pendingScene_ = index;
+}
+
+void World::completeSceneLoad() {
+    const int index = pendingScene_;
+    pendingScene_ = -1;
+    if (prefs_) prefs_->flush();
+    const bool ok = sceneSource_->build(*this, index, [this] { unloadScene(); });
+    if (!ok) return;
+    activeSceneIndex_ = index;
+    activeSceneName_ = sceneSource_->nameAt(index);
+    journal_.write("scene active " + activeSceneName_);
+}
+
+void World::unloadScene() {
+    std::vector<ObjectRef> doomed;
+    for (SceneObject* r : roots_)
+        if (!r->persistent_) doomed.push_back(ObjectRef(r));
+    for (const ObjectRef& r : doomed)
+        if (SceneObject* o = r.get()) destroyNow(*o);
+}
+
+// --- Application services --------------------------------------------------------------------
+
+void World::quit() {
+    journal_.write("quit");
+    quitRequested_ = true;
+    if (prefs_) prefs_->flush();
+}
+
+int World::randomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(random_);
+}
+
+float World::randomRange(float min, float max) {
+    if (max <= min) return min;
+    std::uniform_real_distribution<float> d(min, max);
+    return d(random_);
+}
+
+void World::openUrl(std::string_view address) {
+    if (urlOpener_)
+        urlOpener_(address);
+    else
+        journal_.write("url " + std::string(address));
+}
+
+}  // namespace triform
