@@ -326,6 +326,13 @@ public:
 
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;
+
+    /// A function that puts process-wide values (static fields, events) back to their initial
+    /// state. resetShared() runs them all: a fresh start of the application inside one process.
+    void addReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+    void resetShared() const {
+        for (const auto& r : resets_) r();
+    }
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
     /// Asset kinds a scene file may declare: "texture", "material", "audio-clip", ...
@@ -340,6 +347,7 @@ private:
 
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::pair<std::string, AssetParser>> assetKinds_;
+    std::vector<std::function<void()>> resets_;
 };
 
 // --- Field traits for the supported types ------------------------------------------------

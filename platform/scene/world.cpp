@@ -140,6 +140,25 @@ void World::endBuild() {
     }
 }
 
+void World::discardBuild() {
+    assert(building_ > 0);
+    std::vector<ObjectRef> tops;
+    tops.swap(builtRoots_);
+    for (const ObjectRef& r : tops) {
+        SceneObject* o = r.get();
+        if (!o) continue;
+        if (o->parent_)
+            std::erase(o->parent_->children_, o);
+        else
+            std::erase(roots_, o);
+        o->parent_ = nullptr;
+        o->inWorld_ = false;
+        releaseTree(*o);
+    }
+    std::erase_if(pendingStarts_, [](const AnyRef& r) { return !r; });
+    --building_;
+}
+
 void World::onBecameActive(SceneObject& o) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         if (!o.activeInHierarchy_) break;  // a callback hid it again
@@ -520,7 +539,7 @@ void World::completeSceneLoad() {
 void World::unloadScene() {
     std::vector<ObjectRef> doomed;
     for (SceneObject* r : roots_)
-        if (!r->persistent_) doomed.push_back(ObjectRef(r));
+        if (!r->persistent_ && !r->awaitingBuild_) doomed.push_back(ObjectRef(r));
     for (const ObjectRef& r : doomed)
         if (SceneObject* o = r.get()) destroyNow(*o);
 }

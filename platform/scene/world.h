@@ -156,6 +156,8 @@ public:
     /// enable only at endBuild, in scene order.
     void beginBuild();
     void endBuild();
+    /// Throws away everything created since beginBuild (nothing of it has woken) and ends it.
+    void discardBuild();
 
     // --- Systems -------------------------------------------------------------------------
     /// Adds a system; the world owns it. Systems are driven in the order added.

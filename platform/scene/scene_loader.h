@@ -1,0 +1,59 @@
+#pragma once
+// Scene files: one JSON file per scene, and a build order file that lists them.
+//
+// build.json:  {"scenes": [{"name": "Consent", "file": "consent.json"}, ...]}
+// A scene file:
+//   {"scene": "GamePlay",
+//    "assets": [{"kind": "texture", "name": "robot_0", "file": "robot_0.png"}, ...],
+//    "objects": [OBJECT, ...]}
+//   OBJECT = {"name": "Car", "tag": "Player", "active": true, "persistent": false,
+//             "position": [x, y, z], "rotation": [x, y, z] (local Euler degrees),
+//             "scale": [x, y, z],
+//             "components": [{"type": "AudioSource", "enabled": true, "clip": "gp", ...}],
+//             "children": [OBJECT, ...]}
+//   An object may be {"include": "prefabs/car.json", ...}: it is read from that file (whose
+//   top level is one OBJECT) and the keys given beside "include" (name, tag, active, position,
+//   rotation, scale) replace the included ones.
+// Component entries hold their field values beside "type" and "enabled", by the names the
+// class declares. References go by path from the scene root ("/Levels/Level1"); a component
+// reference names the object that carries the component. Assets are referred to by name.
+//
+// A bad file is rejected whole, with a message naming the file, line, object and field and
+// saying what is wrong; the world is left as it was. Loading never throws.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/world.h"
+
+namespace triform {
+
+/// Builds the scene in `file` into `world`; `displayName` is how messages name the file.
+/// On success calls `beforeWake` (the old scene's unload) and wakes the new objects.
+/// On failure logs one "log-error" line per problem (at most a few) and returns false.
+bool loadSceneFile(World& world, const std::filesystem::path& file, const std::string& displayName,
+                   const std::function<void()>& beforeWake = {});
+
+/// Scenes from a folder holding build.json and the scene files.
+class FileSceneSource : public SceneSource {
+public:
+    /// Reads `folder`/build.json; problems are logged to `journal` and leave no scenes.
+    FileSceneSource(std::filesystem::path folder, Journal& journal);
+
+    int sceneCount() const override { return static_cast<int>(scenes_.size()); }
+    std::string nameAt(int index) const override;
+    int indexOf(std::string_view name) const override;
+    bool build(World& world, int index, const std::function<void()>& unloadOld) override;
+
+private:
+    struct Entry {
+        std::string name;
+        std::string file;
+    };
+    std::filesystem::path folder_;
+    std::vector<Entry> scenes_;
+};
+
+}  // namespace triform
