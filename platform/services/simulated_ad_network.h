@@ -1,0 +1,152 @@
+#pragma once
+// The embedded ad network: no SDK, no network. It behaves as the SDK does for the game's ad
+// code and records every action in the journal (formats in ad_network.h).
+//
+// - A load ends `latency()` real seconds after it was sent (default 0.2 s), in the first
+//   update() whose time has reached that point; it succeeds when fill was on at the time it was
+//   sent and fails ("no fill") otherwise. A load sent between frames counts from the time of
+//   the last update().
+// - A shown interstitial or rewarded video stays on screen until closeShown() (the player
+//   closes it; a rewarded video closed early pays nothing) or, for the rewarded video,
+//   finishRewarded() (it plays to its end: rewarded, then closed). One full-screen ad at a time.
+// - Callbacks are queued and delivered by the next update(); update() with an unchanged time
+//   only delivers what is queued.
+// A host draws onScreen(): banners as boxes, a full-screen ad as a card with a close button
+// (a rewarded video counts down, then calls finishRewarded()).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/journal.h"
+#include "platform/services/ad_listeners.h"
+#include "platform/services/ad_network.h"
+
+namespace triform {
+
+/// An ad on the screen, for a host to draw. A full-screen ad has size {0, 0} and Center.
+struct ScreenAd {
+    AdKind kind = AdKind::Banner;
+    std::string unitId;
+    AdSize size{0, 0};
+    AdPosition position = AdPosition::Center;
+};
+
+class SimulatedAdNetwork final : public AdNetwork {
+  public:
+    /// The journal must outlive the network.
+    explicit SimulatedAdNetwork(Journal& journal);
+
+    void start(const std::string& appId) override;
+
+    BannerHandle createBanner(const std::string& unitId, AdSize size, AdPosition position) override;
+    void loadBanner(BannerHandle banner, AdTargeting targeting) override;
+    void showBanner(BannerHandle banner) override;
+    void hideBanner(BannerHandle banner) override;
+    void destroyBanner(BannerHandle banner) override;
+    bool isBannerLoaded(BannerHandle banner) const override;
+
+    InterstitialHandle createInterstitial(const std::string& unitId) override;
+    void loadInterstitial(InterstitialHandle interstitial, AdTargeting targeting) override;
+    bool isInterstitialLoaded(InterstitialHandle interstitial) const override;
+    bool showInterstitial(InterstitialHandle interstitial) override;
+    void destroyInterstitial(InterstitialHandle interstitial) override;
+
+    void loadRewarded(const std::string& unitId, AdTargeting targeting) override;
+    bool isRewardedLoaded() const override;
+    bool showRewarded() override;
+
+    AdListenerId addListener(AdKind kind, AdListener listener) override;
+    void removeListener(AdListenerId id) override;
+
+    void update(double realTimeSeconds) override;
+
+    // Controls for tests, scenarios and the host.
+
+    /// Loads sent from now on succeed (true, the default) or fail.
+    void setFill(bool fill) { fill_ = fill; }
+    bool fill() const { return fill_; }
+    /// Real seconds from sending a load to its end, for loads sent from now on; below 0 is 0.
+    void setLatency(double seconds) { latency_ = seconds > 0 ? seconds : 0; }
+    double latency() const { return latency_; }
+    /// What a finished rewarded video grants from now on (default 1 "Reward").
+    void setReward(AdReward reward) { reward_ = std::move(reward); }
+    const AdReward& reward() const { return reward_; }
+
+    /// True while an interstitial or the rewarded video is on screen.
+    bool isShowing() const { return shown_.has_value(); }
+    /// The player closes the full-screen ad; false when none is on screen.
+    bool closeShown();
+    /// The rewarded video on screen plays to its end: rewarded, then closed. False (nothing
+    /// happens) when the rewarded video is not on screen.
+    bool finishRewarded();
+    /// The full-screen ad on screen, if any.
+    std::optional<ScreenAd> fullScreenAd() const;
+    /// Everything on screen: visible loaded banners in creation order, then the full-screen ad.
+    std::vector<ScreenAd> onScreen() const;
+
+    /// The application id given to start(); empty before.
+    const std::string& appId() const { return appId_; }
+    /// Number of loads sent and not yet ended.
+    std::size_t pendingLoads() const;
+
+  private:
+    struct Slot {
+        std::string unitId;
+        bool loaded = false;
+        std::uint64_t loadSerial = 0;  // the load in flight; 0 when none
+    };
+    struct Banner : Slot {
+        AdSize size;
+        AdPosition position = AdPosition::TopLeft;
+        bool visible = false;
+    };
+    struct PendingLoad {
+        AdKind kind;
+        std::uint32_t id;
+        std::uint64_t serial;
+        double due;
+        bool fill;
+    };
+    enum class EventType : std::uint8_t { Loaded, Failed, Opened, Closed, Rewarded };
+    struct QueuedEvent {
+        EventType type;
+        AdRef ref;
+        std::string error;
+        AdReward reward;
+    };
+    struct Shown {
+        AdKind kind;
+        std::uint32_t id;
+        std::string unitId;
+    };
+
+    Slot* find(AdKind kind, std::uint32_t id);
+    const Slot* find(AdKind kind, std::uint32_t id) const;
+    void sendLoad(AdKind kind, std::uint32_t id, Slot& slot, AdTargeting targeting);
+    bool showFullScreen(AdKind kind, std::uint32_t id, Slot& slot);
+    void endLoad(const PendingLoad& load);
+    void deliver(const QueuedEvent& event);
+    void write(std::string_view action, AdKind kind, const std::string& unitId);
+
+    Journal& journal_;
+    AdListeners listeners_;
+    std::string appId_;
+    std::map<std::uint32_t, Banner> banners_;
+    std::map<std::uint32_t, Slot> interstitials_;
+    Slot rewarded_;
+    std::optional<Shown> shown_;
+    std::vector<PendingLoad> loads_;
+    std::vector<QueuedEvent> events_;
+    AdReward reward_;
+    double now_ = 0;
+    double latency_ = 0.2;
+    bool fill_ = true;
+    std::uint32_t nextBanner_ = 1;
+    std::uint32_t nextInterstitial_ = 1;
+    std::uint64_t nextSerial_ = 1;
+};
+
+}  // namespace triform
