@@ -1,0 +1,412 @@
+#include "platform/nav/nav_world.h"
+
+// Sections: agent slots and crowd upkeep; agent calls; the step.
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace triform {
+
+namespace {
+
+// A moving destination shifts the end of the current path while it stays this close to where
+// the path was planned to; past that the path is planned anew.
+constexpr float kReplanDistance = 4.0f;
+constexpr int kInitialCapacity = 32;
+
+Vec3 toVec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+
+float clampOr(float v, float lo, float fallback) {
+    return std::isfinite(v) ? std::max(v, lo) : fallback;
+}
+
+NavAgentParams sanitized(const NavAgentParams& p) {
+    const NavAgentParams d;
+    return {clampOr(p.radius, 0.05f, d.radius), clampOr(p.height, 0.1f, d.height),
+            clampOr(p.speed, 0.0f, d.speed), clampOr(p.acceleration, 0.1f, d.acceleration)};
+}
+
+dtCrowdAgentParams crowdParams(const NavAgentParams& p) {
+    dtCrowdAgentParams c{};
+    c.radius = p.radius;
+    c.height = p.height;
+    c.maxAcceleration = p.acceleration;
+    c.maxSpeed = p.speed;
+    c.collisionQueryRange = p.radius * 12.0f;
+    c.pathOptimizationRange = p.radius * 30.0f;
+    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.obstacleAvoidanceType = 0;
+    c.separationWeight = 2.0f;
+    c.queryFilterType = 0;
+    return c;
+}
+
+void zeroMotion(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+}
+
+bool planning(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+// --- Slots and crowd upkeep -------------------------------------------------------------------
+
+struct NavWorld::Slot {
+    std::uint32_t generation = 1;
+    bool live = false;
+    NavAgentParams params;
+    Vec3 position;  // authoritative only while out of the crowd
+    std::optional<Vec3> destination;
+    dtPolyRef destinationRef = 0;
+    bool stopped = false;
+    bool enabled = true;
+    int crowdIndex = -1;
+    bool steerPending = false;  // the crowd does not head for `destination` yet
+    Vec3 plannedTo;             // where the last full path request went
+};
+
+void NavWorld::CrowdDeleter::operator()(dtCrowd* crowd) const {
+    dtFreeCrowd(crowd);
+}
+void NavWorld::QueryDeleter::operator()(dtNavMeshQuery* query) const {
+    dtFreeNavMeshQuery(query);
+}
+
+NavWorld::NavWorld() = default;
+NavWorld::NavWorld(NavMesh mesh) {
+    setMesh(std::move(mesh));
+}
+NavWorld::~NavWorld() = default;
+NavWorld::NavWorld(NavWorld&&) noexcept = default;
+NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
+
+NavWorld::Slot* NavWorld::find(NavAgentId id) {
+    if (id.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[id.index];
+    return s.live && s.generation == id.generation ? &s : nullptr;
+}
+
+const NavWorld::Slot* NavWorld::find(NavAgentId id) const {
+    return const_cast<NavWorld*>(this)->find(id);
+}
+
+// (Re)creates the crowd and places every enabled agent on it, in slot order.
+void NavWorld::makeCrowd(int capacity, float maxRadius) {
+    for (Slot& s : slots_) {
+        if (s.live) unplace(s);
+    }
+    crowd_.reset();
+    crowdCapacity_ = 0;
+    if (!mesh_.valid()) return;
+    crowd_.reset(dtAllocCrowd());
+    if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.detour())) {
+        crowd_.reset();
+        return;
+    }
+    crowdCapacity_ = capacity;
+    crowdRadius_ = maxRadius;
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    for (Slot& s : slots_) {
+        if (s.live && s.enabled) place(s);
+    }
+}
+
+void NavWorld::setMesh(NavMesh mesh) {
+    for (Slot& s : slots_) {
+        if (s.live) unplace(s);
+    }
+    crowd_.reset();
+    query_.reset();
+    mesh_ = std::move(mesh);
+    if (mesh_.valid()) {
+        query_.reset(dtAllocNavMeshQuery());
+        if (query_ && dtStatusFailed(query_->init(mesh_.detour(), 256))) query_.reset();
+    }
+    for (Slot& s : slots_) {
+        if (!s.live || !s.destination) continue;
+        Vec3 snapped;
+        s.destinationRef =
+            mesh_.nearestPolygon(*s.destination, NavMesh::kDefaultSnapDistance, &snapped);
+        if (s.destinationRef != 0) s.destination = snapped;
+    }
+    float radius = 1.0f;
+    for (const Slot& s : slots_) {
+        if (s.live) radius = std::max(radius, s.params.radius);
+    }
+    makeCrowd(std::max(kInitialCapacity, static_cast<int>(agentCount_)), radius);
+}
+
+// Puts an enabled agent into the crowd at its position, if the mesh is near.
+void NavWorld::place(Slot& s) {
+    if (!crowd_ || s.crowdIndex >= 0) return;
+    Vec3 at;
+    if (mesh_.nearestPolygon(s.position, kPlaceDistance, &at) == 0) return;
+    const float pos[3] = {at.x, at.y, at.z};
+    const dtCrowdAgentParams params = crowdParams(s.params);
+    s.crowdIndex = crowd_->addAgent(pos, &params);
+    if (s.crowdIndex < 0) return;
+    s.position = at;
+    s.steerPending = s.destination.has_value() && s.destinationRef != 0;
+}
+
+// Takes an agent out of the crowd, keeping where it was.
+void NavWorld::unplace(Slot& s) {
+    if (s.crowdIndex < 0) return;
+    if (crowd_) {
+        s.position = toVec(crowd_->getAgent(s.crowdIndex)->npos);
+        crowd_->removeAgent(s.crowdIndex);
+    }
+    s.crowdIndex = -1;
+}
+
+// Points the crowd agent at the slot's destination. Planning a path takes the crowd a few steps
+// and its planner serves all agents in turn, so a destination that moves every step must not
+// restart the plan each time: while a plan is under way the agent waits for it unless the
+// destination has moved far compared with the walk ahead; once it follows a path, a small move
+// shifts the path's end and only a larger one plans anew.
+void NavWorld::steer(Slot& s) {
+    s.steerPending = false;
+    if (s.crowdIndex < 0 || s.stopped || s.destinationRef == 0) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+    const float target[3] = {s.destination->x, s.destination->y, s.destination->z};
+    const float moved = distance(*s.destination, s.plannedTo);
+    if (planning(*ag)) {
+        const float ahead = distance(toVec(ag->npos), s.plannedTo);
+        if (moved <= std::max(kReplanDistance, 0.5f * ahead)) {
+            s.steerPending = true;  // look again once the plan has arrived
+            return;
+        }
+    } else if (moved <= kReplanDistance && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+               ag->corridor.getPathCount() > 0 &&
+               ag->corridor.moveTargetPosition(target, query_.get(), crowd_->getFilter(0))) {
+        const float* end = ag->corridor.getTarget();
+        if (dtVdist2DSqr(end, target) < 1e-6f) {
+            ag->targetRef = ag->corridor.getLastPoly();
+            dtVcopy(ag->targetPos, end);
+            return;
+        }
+    }
+    crowd_->requestMoveTarget(s.crowdIndex, s.destinationRef, target);
+    s.plannedTo = *s.destination;
+}
+
+// --- Agent calls ------------------------------------------------------------------------------
+
+NavAgentId NavWorld::addAgent(Vec3 position, const NavAgentParams& params) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    const std::uint32_t generation = s.generation;
+    s = Slot{};
+    s.generation = generation;
+    s.live = true;
+    s.params = sanitized(params);
+    s.position = position;
+    ++agentCount_;
+    if (mesh_.valid()) {
+        const int needed = static_cast<int>(agentCount_);
+        if (!crowd_ || needed > crowdCapacity_ || s.params.radius > crowdRadius_) {
+            makeCrowd(std::max({needed, 2 * crowdCapacity_, kInitialCapacity}),
+                      std::max({crowdRadius_, s.params.radius, 1.0f}));
+        } else {
+            place(s);
+        }
+    }
+    return {index, generation};
+}
+
+void NavWorld::removeAgent(NavAgentId id) {
+    Slot* s = find(id);
+    if (!s) return;
+    unplace(*s);
+    s->live = false;
+    s->generation = s->generation == UINT32_MAX ? 1 : s->generation + 1;
+    freeSlots_.push_back(id.index);
+    --agentCount_;
+}
+
+bool NavWorld::contains(NavAgentId id) const {
+    return find(id) != nullptr;
+}
+
+bool NavWorld::setDestination(NavAgentId id, Vec3 target) {
+    Slot* s = find(id);
+    if (!s) return false;
+    Vec3 snapped;
+    const dtPolyRef ref = mesh_.nearestPolygon(target, NavMesh::kDefaultSnapDistance, &snapped);
+    if (ref == 0) return false;
+    bool heading = false;  // the crowd already heads for exactly this point
+    if (s->crowdIndex >= 0 && s->destination == snapped && !s->steerPending) {
+        const auto state = crowd_->getAgent(s->crowdIndex)->targetState;
+        heading = state == DT_CROWDAGENT_TARGET_VALID || planning(*crowd_->getAgent(s->crowdIndex));
+    }
+    s->destination = snapped;
+    s->destinationRef = ref;
+    if (!heading) s->steerPending = true;
+    return true;
+}
+
+std::optional<Vec3> NavWorld::destination(NavAgentId id) const {
+    const Slot* s = find(id);
+    return s ? s->destination : std::nullopt;
+}
+
+void NavWorld::setStopped(NavAgentId id, bool stopped) {
+    Slot* s = find(id);
+    if (!s || s->stopped == stopped) return;
+    s->stopped = stopped;
+    if (s->crowdIndex < 0) return;
+    if (stopped) {
+        crowd_->resetMoveTarget(s->crowdIndex);
+        zeroMotion(*crowd_->getEditableAgent(s->crowdIndex));
+    } else {
+        s->steerPending = s->destinationRef != 0;
+    }
+}
+
+bool NavWorld::isStopped(NavAgentId id) const {
+    const Slot* s = find(id);
+    return s && s->stopped;
+}
+
+void NavWorld::setSpeed(NavAgentId id, float unitsPerSecond) {
+    Slot* s = find(id);
+    if (!s) return;
+    s->params.speed = clampOr(unitsPerSecond, 0.0f, 0.0f);
+    if (s->crowdIndex < 0) return;
+    const dtCrowdAgentParams params = crowdParams(s->params);
+    crowd_->updateAgentParameters(s->crowdIndex, &params);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowdIndex);
+    for (float* v : {ag->vel, ag->dvel, ag->nvel}) {
+        const float len = dtVlen(v);
+        if (len > s->params.speed) dtVscale(v, v, len > 0 ? s->params.speed / len : 0.0f);
+    }
+}
+
+float NavWorld::speed(NavAgentId id) const {
+    const Slot* s = find(id);
+    return s ? s->params.speed : 0.0f;
+}
+
+void NavWorld::setEnabled(NavAgentId id, bool enabled) {
+    Slot* s = find(id);
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
+    if (enabled) {
+        place(*s);
+    } else {
+        unplace(*s);
+    }
+}
+
+bool NavWorld::isEnabled(NavAgentId id) const {
+    const Slot* s = find(id);
+    return s && s->enabled;
+}
+
+bool NavWorld::warp(NavAgentId id, Vec3 position) {
+    Slot* s = find(id);
+    if (!s) return false;
+    unplace(*s);
+    Vec3 at;
+    const bool onMesh = mesh_.nearestPolygon(position, kPlaceDistance, &at) != 0;
+    s->position = onMesh ? at : position;
+    if (s->enabled) place(*s);
+    return onMesh;
+}
+
+Vec3 NavWorld::position(NavAgentId id) const {
+    const Slot* s = find(id);
+    if (!s) return {};
+    return s->crowdIndex >= 0 ? toVec(crowd_->getAgent(s->crowdIndex)->npos) : s->position;
+}
+
+Vec3 NavWorld::velocity(NavAgentId id) const {
+    const Slot* s = find(id);
+    if (!s || s->crowdIndex < 0) return {};
+    return toVec(crowd_->getAgent(s->crowdIndex)->vel);
+}
+
+float NavWorld::remainingDistance(NavAgentId id) const {
+    const Slot* s = find(id);
+    if (!s || !s->destination) return 0.0f;
+    const Vec3 from = position(id);
+    if (s->crowdIndex < 0 || !query_) return distance(from, *s->destination);
+    const dtCrowdAgent* ag = crowd_->getAgent(s->crowdIndex);
+    const int polyCount = ag->corridor.getPathCount();
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING || polyCount == 0)
+        return distance(from, *s->destination);
+    const Vec3 end = toVec(ag->corridor.getTarget());
+    const int maxCorners = polyCount + 2;
+    std::vector<float> corners(static_cast<std::size_t>(3 * maxCorners));
+    int cornerCount = 0;
+    if (dtStatusFailed(query_->findStraightPath(ag->npos, ag->corridor.getTarget(),
+                                                ag->corridor.getPath(), polyCount, corners.data(),
+                                                nullptr, nullptr, &cornerCount, maxCorners)))
+        return distance(from, *s->destination);
+    float length = 0.0f;
+    Vec3 last = from;
+    for (int i = 0; i < cornerCount; ++i) {
+        const Vec3 c = toVec(&corners[static_cast<std::size_t>(3 * i)]);
+        length += distance(last, c);
+        last = c;
+    }
+    return length + distance(end, *s->destination);
+}
+
+bool NavWorld::isOnMesh(NavAgentId id) const {
+    const Slot* s = find(id);
+    return s && s->crowdIndex >= 0 &&
+           crowd_->getAgent(s->crowdIndex)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+// --- The step ---------------------------------------------------------------------------------
+
+void NavWorld::update(float dt) {
+    if (!crowd_ || !(dt > 0)) return;
+    for (Slot& s : slots_) {
+        if (!s.live || s.crowdIndex < 0) continue;
+        if (s.steerPending) steer(s);
+        // On the last stretch (where the crowd slows the agent down) an agent walks straight in:
+        // avoiding the mesh's edges there would keep it from a destination near one and make
+        // it dither about the goal.
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        const bool last = ag->ncorners > 0 &&
+                          (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+                          dtVdist2DSqr(ag->npos, &ag->cornerVerts[3 * (ag->ncorners - 1)]) <
+                              dtSqr(2.0f * ag->params.radius);
+        if (last) {
+            ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        } else {
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        }
+    }
+    crowd_->update(dt, nullptr);
+}
+
+}  // namespace triform

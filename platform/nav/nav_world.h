@@ -1,0 +1,141 @@
+#pragma once
+// Agents walking a navigation mesh, on Detour's crowd: each agent plans a path to its
+// destination, steers along it, avoids the others and is kept on the mesh. update(dt) moves
+// them all; the frame loop calls it once per physics step.
+//
+// Rules, in one place:
+// - Positions are world units (y up), speeds units per second, times seconds of game time.
+// - An agent is placed on the mesh when added, warped, enabled, or when a new mesh is set: its
+//   position is snapped to the nearest point of the mesh within kPlaceDistance. An agent that
+//   finds no mesh that close stays where it was put, off the mesh, and does not move until it is
+//   placed again. Destinations snap within NavMesh::kDefaultSnapDistance.
+// - setDestination may be called every step with a moving target: the agent keeps following the
+//   path it has and shifts its end, planning anew only when the target has moved far or the
+//   shifted path would be blocked. A new path is ready within a few steps; until then the agent
+//   heads along the best partial path.
+// - A stopped agent halts at once and stays put (unless another agent shoves it) but keeps its
+//   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
+//   lowering the speed caps the current velocity at once.
+// - Near its destination an agent walks straight in and comes to rest on it, even at the mesh's
+//   edge.
+// - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
+//   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
+//   was.
+// - Calls with a handle of a removed agent do nothing and read as zero, false or nothing.
+// - Same calls in the same order give the same positions, bit for bit.
+// - Not thread-safe; one thread (the engine's main thread) uses a world.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/nav/nav_agent_id.h"
+#include "platform/nav/nav_mesh.h"
+
+class dtCrowd;
+class dtNavMeshQuery;
+
+namespace triform {
+
+/// Size and motion of one agent. Out-of-range values are clamped to the nearest sensible one.
+struct NavAgentParams {
+    float radius = 0.5f;        ///< units; at most the mesh's agentRadius or it grazes walls
+    float height = 2.0f;        ///< units
+    float speed = 3.5f;         ///< top speed, units per second (0 or more)
+    float acceleration = 8.0f;  ///< units per second squared
+};
+
+class NavWorld {
+  public:
+    /// How far an agent's position may be from the mesh and still be placed on it, in units.
+    static constexpr float kPlaceDistance = 4.0f;
+
+    /// A world with no mesh: agents can be added but none is on a mesh yet.
+    NavWorld();
+    /// A world on `mesh` (which it owns).
+    explicit NavWorld(NavMesh mesh);
+    ~NavWorld();
+    NavWorld(NavWorld&&) noexcept;
+    NavWorld& operator=(NavWorld&&) noexcept;
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    /// Replaces the mesh. Every enabled agent is placed again from where it is, with velocity
+    /// 0; destinations are snapped to the new mesh and paths planned anew.
+    void setMesh(NavMesh mesh);
+    /// The mesh agents walk on (possibly empty). Valid until setMesh or the world's end.
+    const NavMesh& mesh() const { return mesh_; }
+
+    /// Adds an agent at `position`, placed on the mesh if one is near. Never fails.
+    NavAgentId addAgent(Vec3 position, const NavAgentParams& params = {});
+    /// Removes an agent; its handle (and copies) read as gone from now on.
+    void removeAgent(NavAgentId id);
+    /// True while `id` names an agent of this world.
+    bool contains(NavAgentId id) const;
+    /// Number of agents, enabled or not.
+    std::size_t agentCount() const { return agentCount_; }
+
+    /// Sends the agent to the point of the mesh nearest `target`. False (and the old
+    /// destination kept) when no mesh lies within NavMesh::kDefaultSnapDistance of it.
+    bool setDestination(NavAgentId id, Vec3 target);
+    /// The snapped destination; nothing before the first successful setDestination.
+    std::optional<Vec3> destination(NavAgentId id) const;
+    /// Stops (true) or resumes (false) the agent's walk to its destination.
+    void setStopped(NavAgentId id, bool stopped);
+    bool isStopped(NavAgentId id) const;
+    /// Sets the top speed in units per second (negative counts as 0).
+    void setSpeed(NavAgentId id, float unitsPerSecond);
+    float speed(NavAgentId id) const;
+    /// Enables or disables the agent (see the rules above).
+    void setEnabled(NavAgentId id, bool enabled);
+    bool isEnabled(NavAgentId id) const;
+    /// Moves the agent to `position` at once, snapped to the mesh, with velocity 0; it walks on
+    /// to its destination from there. False when no mesh is within kPlaceDistance: the agent
+    /// then waits at `position`, off the mesh.
+    bool warp(NavAgentId id, Vec3 position);
+
+    /// Where the agent is (on the mesh surface when it is on the mesh).
+    Vec3 position(NavAgentId id) const;
+    /// Its velocity in units per second; 0 when stopped, disabled or off the mesh.
+    Vec3 velocity(NavAgentId id) const;
+    /// Length of the walk left to the destination: along the path known so far, plus the
+    /// straight gap from that path's end to the destination (the whole distance while a path is
+    /// not planned yet, or the unreachable part when the destination cannot be reached). 0
+    /// without a destination. Costs a path straightening; call it when needed, not per agent
+    /// per step.
+    float remainingDistance(NavAgentId id) const;
+    /// True when the agent is enabled and placed on the mesh.
+    bool isOnMesh(NavAgentId id) const;
+
+    /// Advances every agent by `dt` seconds (nothing for dt <= 0).
+    void update(float dt);
+
+  private:
+    struct Slot;
+    struct CrowdDeleter {
+        void operator()(dtCrowd* crowd) const;
+    };
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* query) const;
+    };
+
+    Slot* find(NavAgentId id);
+    const Slot* find(NavAgentId id) const;
+    void makeCrowd(int capacity, float maxRadius);
+    void place(Slot& slot);
+    void unplace(Slot& slot);
+    void steer(Slot& slot);
+
+    NavMesh mesh_;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;  // for path upkeep outside the crowd
+    int crowdCapacity_ = 0;
+    float crowdRadius_ = 0;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t agentCount_ = 0;
+};
+
+}  // namespace triform

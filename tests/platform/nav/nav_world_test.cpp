@@ -1,0 +1,289 @@
+#include "platform/nav/nav_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/platform/nav/nav_test_levels.h"
+
+namespace triform {
+namespace {
+
+constexpr float kStep = 0.02f;  // one physics step
+
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Runs `seconds` of physics steps; `eachStep` (if given) runs before each update.
+void run(NavWorld& world, float seconds, const std::function<void()>& eachStep = {}) {
+    const int steps = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < steps; ++i) {
+        if (eachStep) eachStep();
+        world.update(kStep);
+    }
+}
+
+class NavWorldTest : public ::testing::Test {
+  protected:
+    NavWorld world{navtest::build(navtest::openFloor())};
+};
+
+TEST_F(NavWorldTest, AgentWalksToItsDestinationAtItsSpeed) {
+    const NavAgentId a = world.addAgent({5, 0.3f, 5});
+    ASSERT_TRUE(world.isOnMesh(a));
+    EXPECT_NEAR(world.position(a).y, 0, 0.01f);  // snapped down onto the floor
+    ASSERT_TRUE(world.setDestination(a, {30, 0, 30}));
+    const float start = world.remainingDistance(a);
+    EXPECT_NEAR(start, distance({5, 0, 5}, {30, 0, 30}), 0.3f);
+    float fastest = 0;
+    run(world, 3, [&] { fastest = std::max(fastest, world.velocity(a).length()); });
+    EXPECT_NEAR(fastest, 3.5f, 0.05f);  // the default speed, reached and kept
+    EXPECT_NEAR(world.remainingDistance(a), start - 3.5f * 3 + 0.77f, 0.3f);  // 0.44 s speeding up
+    run(world, 10);
+    EXPECT_LT(flatDistance(world.position(a), {30, 0, 30}), 0.2f);
+    EXPECT_LT(world.remainingDistance(a), 0.2f);
+    EXPECT_LT(world.velocity(a).length(), 0.1f);
+}
+
+TEST_F(NavWorldTest, StoppedAgentHoldsStillAndResumesToTheSameDestination) {
+    const NavAgentId a = world.addAgent({5, 0, 20});
+    world.setDestination(a, {35, 0, 20});
+    run(world, 1);
+    world.setStopped(a, true);
+    EXPECT_TRUE(world.isStopped(a));
+    EXPECT_EQ(world.velocity(a), Vec3{});  // halts at once
+    const Vec3 held = world.position(a);
+    run(world, 2, [&] { world.setStopped(a, true); });  // as enemies do, every step
+    EXPECT_EQ(world.position(a), held);
+    EXPECT_EQ(world.velocity(a), Vec3{});
+    ASSERT_TRUE(world.destination(a));
+    EXPECT_NEAR(world.destination(a)->x, 35, 1e-3f);
+
+    world.setStopped(a, false);
+    run(world, 12);
+    EXPECT_LT(flatDistance(world.position(a), {35, 0, 20}), 0.2f);
+}
+
+TEST_F(NavWorldTest, SpeedZeroHoldsTheAgentAndCapsAMovingOneAtOnce) {
+    const NavAgentId still = world.addAgent({5, 0, 10}, {.speed = 0});
+    const NavAgentId moving = world.addAgent({5, 0, 30});
+    world.setDestination(still, {35, 0, 10});
+    world.setDestination(moving, {35, 0, 30});
+    run(world, 1);
+    EXPECT_EQ(flatDistance(world.position(still), {5, 0, 10}), 0);
+    world.setSpeed(moving, 1);
+    EXPECT_LE(world.velocity(moving).length(), 1.0f + 1e-5f);
+    world.setSpeed(moving, 0);
+    EXPECT_EQ(world.velocity(moving), Vec3{});
+    const Vec3 held = world.position(moving);
+    run(world, 1);
+    EXPECT_EQ(world.position(moving), held);
+    EXPECT_EQ(world.speed(moving), 0);
+
+    world.setSpeed(still, 5);
+    run(world, 1);
+    EXPECT_GT(world.position(still).x, 7.5f);
+}
+
+// A disabled agent neither moves nor is avoided: an agent walking straight through its spot
+// keeps to its line, while an enabled one in the same spot pushes it aside.
+TEST_F(NavWorldTest, DisabledAgentsNeitherMoveNorTakePart) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "in the way, enabled" : "in the way, disabled");
+        NavWorld w{navtest::build(navtest::openFloor())};
+        const NavAgentId blocker = w.addAgent({20, 0, 20}, {.speed = 0});
+        w.setEnabled(blocker, enabled);
+        const NavAgentId walker = w.addAgent({5, 0, 20});
+        w.setDestination(walker, {35, 0, 20});
+        float swerve = 0;
+        run(w, 12, [&] { swerve = std::max(swerve, std::fabs(w.position(walker).z - 20)); });
+        EXPECT_LT(flatDistance(w.position(walker), {35, 0, 20}), 0.2f);
+        if (enabled) {
+            EXPECT_GT(swerve, 0.5f);
+        } else {
+            EXPECT_LT(swerve, 0.05f);
+        }
+    }
+
+    const NavAgentId a = world.addAgent({5, 0, 20});
+    world.setDestination(a, {35, 0, 20});
+    run(world, 1);
+    const Vec3 left = world.position(a);
+    world.setEnabled(a, false);
+    EXPECT_FALSE(world.isEnabled(a));
+    EXPECT_FALSE(world.isOnMesh(a));
+    EXPECT_EQ(world.velocity(a), Vec3{});
+    run(world, 1, [&] { world.setDestination(a, {35, 0, 25}); });
+    EXPECT_EQ(world.position(a), left);
+    EXPECT_EQ(world.velocity(a), Vec3{});
+
+    world.setEnabled(a, true);
+    EXPECT_TRUE(world.isOnMesh(a));
+    EXPECT_EQ(world.velocity(a), Vec3{});  // starts again from rest
+    run(world, 12);
+    EXPECT_LT(flatDistance(world.position(a), {35, 0, 25}), 0.2f);
+}
+
+TEST_F(NavWorldTest, WarpMovesAtOnceAndWalksOnFromThere) {
+    const NavAgentId a = world.addAgent({5, 0, 5});
+    world.setDestination(a, {35, 0, 5});
+    run(world, 1);
+    ASSERT_TRUE(world.warp(a, {30, 1, 35}));
+    EXPECT_LT(flatDistance(world.position(a), {30, 0, 35}), 1e-3f);
+    EXPECT_NEAR(world.position(a).y, 0, 0.01f);
+    EXPECT_EQ(world.velocity(a), Vec3{});
+    EXPECT_NEAR(world.remainingDistance(a), 30.4f, 0.3f);  // from (30, 35) to (35, 5)
+    run(world, 12);
+    EXPECT_LT(flatDistance(world.position(a), {35, 0, 5}), 0.2f);
+
+    // Off the mesh: the agent waits where it was put, and a warp back onto it brings it back.
+    EXPECT_FALSE(world.warp(a, {100, 0, 100}));
+    EXPECT_FALSE(world.isOnMesh(a));
+    EXPECT_EQ(world.position(a), (Vec3{100, 0, 100}));
+    run(world, 1);
+    EXPECT_EQ(world.position(a), (Vec3{100, 0, 100}));
+    EXPECT_TRUE(world.warp(a, {10, 0, 10}));
+    EXPECT_TRUE(world.isOnMesh(a));
+    run(world, 12);
+    EXPECT_LT(flatDistance(world.position(a), {35, 0, 5}), 0.2f);
+}
+
+// The floor's walkable edge lies 0.5 inside its rim at x = 40.
+TEST_F(NavWorldTest, DestinationOffTheMeshSnapsToTheNearestPoint) {
+    const NavAgentId a = world.addAgent({5, 0, 20});
+    ASSERT_TRUE(world.setDestination(a, {60, 5, 20}));
+    ASSERT_TRUE(world.destination(a));
+    EXPECT_NEAR(world.destination(a)->x, 39.5f, 0.35f);
+    EXPECT_NEAR(world.destination(a)->z, 20, 1e-3f);
+    run(world, 12);
+    EXPECT_LT(flatDistance(world.position(a), *world.destination(a)), 0.2f);
+
+    const Vec3 kept = *world.destination(a);
+    EXPECT_FALSE(world.setDestination(a, {200, 0, 20}));  // beyond the snap distance
+    EXPECT_EQ(world.destination(a), kept);
+}
+
+// What the enemies do: the destination is re-set every physics step to a target that may move.
+// In the U (open towards -x) the way to a target behind its back leads away from it first; by
+// the wall, a target that walks through to the far side must be followed round the wall's end.
+TEST(NavWorldChase, DestinationResetEveryStepStillFindsTheWayRound) {
+    struct Case {
+        const char* what;
+        NavGeometry geometry;
+        Vec3 start;
+        std::function<Vec3(float)> target;  // at time t in seconds
+    };
+    const Case cases[] = {
+        {"U, target still",
+         navtest::cupFloor(),
+         {22, 0, 20},
+         [](float) {
+             return Vec3{35, 0, 20};
+         }},
+        {"U, target moving",
+         navtest::cupFloor(),
+         {22, 0, 20},
+         [](float t) {
+             return Vec3{35, 0, 20 + 8 * std::sin(0.2f * t)};
+         }},
+        {"wall, target walking through it",
+         navtest::wallFloor(),
+         {10, 0, 10},
+         [](float t) {
+             return Vec3{std::min(17 + t, 30.0f), 0, 10};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavWorld world{navtest::build(c.geometry)};
+        const NavAgentId a = world.addAgent(c.start);
+        float t = 0;
+        run(world, 30, [&] {
+            world.setStopped(a, false);
+            world.setDestination(a, c.target(t));
+            t += kStep;
+        });
+        EXPECT_LT(flatDistance(world.position(a), c.target(t)), 1.0f);
+    }
+}
+
+TEST(NavWorldChase, AgentsGoRoundTheWallAndTheHole) {
+    for (const navtest::BlockedLevel& c : navtest::blockedLevels()) {
+        SCOPED_TRACE(c.what);
+        NavWorld world{navtest::build(c.geometry)};
+        const NavAgentId a = world.addAgent({5, 0, 5});
+        world.setDestination(a, {35, 0, 5});
+        bool crossed = false;
+        run(world, 30, [&] { crossed = crossed || navtest::inside(world.position(a), c.blocked); });
+        EXPECT_FALSE(crossed);
+        EXPECT_LT(flatDistance(world.position(a), {35, 0, 5}), 0.2f);
+    }
+}
+
+TEST(NavWorldAgents, HandlesOfRemovedAgentsReadAsGone) {
+    NavWorld world{navtest::build(navtest::openFloor())};
+    const NavAgentId first = world.addAgent({5, 0, 5});
+    world.removeAgent(first);
+    EXPECT_FALSE(world.contains(first));
+    const NavAgentId second = world.addAgent({10, 0, 10});  // reuses the slot
+    EXPECT_EQ(second.index, first.index);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(world.setDestination(first, {30, 0, 30}));
+    world.setStopped(first, true);
+    world.removeAgent(first);
+    EXPECT_TRUE(world.contains(second));
+    EXPECT_FALSE(world.isStopped(second));
+    EXPECT_EQ(world.position(first), Vec3{});
+    EXPECT_EQ(world.agentCount(), 1u);
+    EXPECT_FALSE(NavAgentId{});
+}
+
+// More agents than the crowd was first made for, some added before there is a mesh at all: all
+// are placed and all arrive.
+TEST(NavWorldAgents, ManyAgentsAndALateMeshAllArrive) {
+    NavWorld world;
+    std::vector<NavAgentId> agents;
+    for (int i = 0; i < 3; ++i) agents.push_back(world.addAgent({2, 0, 2.0f + 4.0f * float(i)}));
+    EXPECT_FALSE(world.isOnMesh(agents[0]));
+    EXPECT_FALSE(world.setDestination(agents[0], {30, 0, 2}));
+    world.setMesh(navtest::build(navtest::openFloor()));
+    for (int i = 3; i < 70; ++i) {
+        agents.push_back(
+            world.addAgent({2.0f + 3.0f * float(i % 10), 0, 2.0f + 3.0f * float(i / 10)}));
+    }
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        ASSERT_TRUE(world.isOnMesh(agents[i])) << i;
+        world.setDestination(agents[i], world.position(agents[i]) + Vec3{8, 0, 0});
+    }
+    run(world, 15);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_LT(flatDistance(world.position(agents[i]), *world.destination(agents[i])), 0.5f)
+            << i;
+    }
+}
+
+// Two worlds fed the same calls end in the same state, bit for bit.
+TEST(NavWorldAgents, SameCallsGiveTheSamePositions) {
+    auto play = [] {
+        NavWorld world{navtest::build(navtest::cupFloor())};
+        std::vector<NavAgentId> agents;
+        for (int i = 0; i < 8; ++i)
+            agents.push_back(world.addAgent({3.0f + 1.2f * float(i), 0, 5.0f + float(i % 3)}));
+        Vec3 target{20, 0, 20};
+        for (int step = 0; step < 400; ++step) {
+            target.x = 20 + 12 * std::cos(0.01f * float(step));
+            target.z = 20 + 12 * std::sin(0.01f * float(step));
+            for (const NavAgentId a : agents) world.setDestination(a, target);
+            world.update(kStep);
+        }
+        std::vector<Vec3> out;
+        for (const NavAgentId a : agents) out.push_back(world.position(a));
+        return out;
+    };
+    EXPECT_EQ(play(), play());
+}
+
+}  // namespace
+}  // namespace triform
