@@ -1,0 +1,28 @@
+#pragma once
+// A perspective view from its object's pose (looking along the object's forward axis). The
+// host draws from the current camera: the last enabled Camera, in scene order, on an object
+// active in the hierarchy.
+
+#include "platform/scene/component.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+
+class Camera : public Component {
+  public:
+    /// Vertical field of view in degrees.
+    float fieldOfView = 60.0f;
+    /// Near and far clipping distances in world units.
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+
+    /// The camera the host draws from, or nullptr when none is enabled on an active object.
+    /// Valid until the end of the frame.
+    static Camera* current(const World& world);
+
+    static void reflect(ClassBuilder<Camera>& c);
+};
+
+}  // namespace triform

@@ -1,0 +1,45 @@
+#pragma once
+// Draws one built-in shape with a material. Headless: state only. The component's enabled flag
+// is the renderer's: a disabled renderer draws nothing. The host reads the shape, size and
+// colour from here and the texture from the material.
+
+#include <memory>
+
+#include "platform/base/math.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/registry.h"
+
+namespace triform {
+
+/// The built-in shapes, written in a scene by these names.
+enum class MeshShape { box, sphere, capsule, cylinder, plane, wheel };
+
+template <>
+struct EnumNames<MeshShape> {
+    static constexpr std::pair<const char*, MeshShape> values[] = {
+        {"box", MeshShape::box},         {"sphere", MeshShape::sphere},
+        {"capsule", MeshShape::capsule}, {"cylinder", MeshShape::cylinder},
+        {"plane", MeshShape::plane},     {"wheel", MeshShape::wheel}};
+};
+
+class MeshRenderer : public Component {
+  public:
+    /// The surface; shared, so swapping its main texture reskins every renderer using it.
+    std::shared_ptr<Material> material;
+    /// Which shape: "box", "sphere", "capsule", "cylinder", "plane" or "wheel" in a scene.
+    MeshShape mesh = MeshShape::box;
+    /// Extent along x, y, z in local units before the object's scale (a sphere's diameter
+    /// is size.x; a capsule's or cylinder's height is size.y).
+    Vec3 size = Vec3::one();
+    /// A colour (RGB, 0 to 1) that replaces the material's; negative components: none.
+    Vec3 color{-1, -1, -1};
+
+    /// True when `color` replaces the material's colour.
+    bool hasColorOverride() const { return color.x >= 0 && color.y >= 0 && color.z >= 0; }
+    /// The colour to draw with: the override, else the material's, else white.
+    Vec3 drawColor() const;
+
+    static void reflect(ClassBuilder<MeshRenderer>& c);
+};
+
+}  // namespace triform
