@@ -1,5 +1,5 @@
 #pragma once
-// A perspective view from its object's pose (looking along the object's forward axis). The
+// A camera with a field of view, looking along its object's forward axis from its pose. The
 // host draws from the current camera: the last enabled Camera, in scene order, on an object
 // active in the hierarchy.
 
