@@ -143,6 +143,7 @@ private:
     template <class T>
     friend class ClassBuilder;
     friend class Registry;
+    friend class SceneObject;
 
     std::string name_;
     std::type_index type_{typeid(void)};
@@ -151,6 +152,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
     std::vector<EventInfo> events_;
+    std::uint8_t hooks_ = 0;  // the per-frame hooks the class overrides (Component::Hook bits)
 };
 
 namespace detail {
@@ -209,37 +211,16 @@ public:
     /// A public method with no argument or one scalar argument.
     template <class R, class C, class... A>
     ClassBuilder& method(std::string name, R (C::*m)(A...)) {
-        static_assert(sizeof...(A) <= 1, "bindable methods take at most one argument");
         static_assert(std::is_base_of_v<C, T>);
-        MethodInfo mi;
-        mi.name = std::move(name);
-        if constexpr (sizeof...(A) == 1) {
-            using Arg = detail::ArgType<A...>;
-            mi.arg = &FieldTraits<Arg>::ops();
-            mi.invoke = [m](Component& c, const Value& v) -> Value {
-                Arg a{};
-                std::string err;
-                FieldTraits<Arg>::ops().set(&a, v, err);
-                if constexpr (std::is_void_v<R>) {
-                    (static_cast<T&>(c).*m)(a);
-                    return {};
-                } else {
-                    return detail::resultToValue((static_cast<T&>(c).*m)(a));
-                }
-            };
-        } else {
-            mi.invoke = [m](Component& c, const Value&) -> Value {
-                if constexpr (std::is_void_v<R>) {
-                    (static_cast<T&>(c).*m)();
-                    return {};
-                } else {
-                    return detail::resultToValue((static_cast<T&>(c).*m)());
-                }
-            };
-        }
-        info_.methods_.push_back(std::move(mi));
-        return *this;
+        return addMethod<R, A...>(std::move(name), [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
     }
+    /// The same for a const method.
+    template <class R, class C, class... A>
+    ClassBuilder& method(std::string name, R (C::*m)(A...) const) {
+        static_assert(std::is_base_of_v<C, T>);
+        return addMethod<R, A...>(std::move(name), [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
+    }
+
     /// A process-wide event (a static Event<...> member).
     template <class R, class... A>
     ClassBuilder& event(std::string name, Event<R(A...)>* e) {
@@ -276,6 +257,39 @@ public:
     }
 
 private:
+    template <class R, class... A, class Call>
+    ClassBuilder& addMethod(std::string name, Call call) {
+        static_assert(sizeof...(A) <= 1, "bindable methods take at most one argument");
+        MethodInfo mi;
+        mi.name = std::move(name);
+        if constexpr (sizeof...(A) == 1) {
+            using Arg = detail::ArgType<A...>;
+            mi.arg = &FieldTraits<Arg>::ops();
+            mi.invoke = [call](Component& c, const Value& v) -> Value {
+                Arg a{};
+                std::string err;
+                FieldTraits<Arg>::ops().set(&a, v, err);
+                if constexpr (std::is_void_v<R>) {
+                    call(static_cast<T&>(c), a);
+                    return {};
+                } else {
+                    return detail::resultToValue(call(static_cast<T&>(c), a));
+                }
+            };
+        } else {
+            mi.invoke = [call](Component& c, const Value&) -> Value {
+                if constexpr (std::is_void_v<R>) {
+                    call(static_cast<T&>(c));
+                    return {};
+                } else {
+                    return detail::resultToValue(call(static_cast<T&>(c)));
+                }
+            };
+        }
+        info_.methods_.push_back(std::move(mi));
+        return *this;
+    }
+
     ClassInfo& info_;
 };
 
@@ -301,6 +315,7 @@ public:
         info->name_ = std::move(name);
         info->type_ = typeid(T);
         if constexpr (std::is_base_of_v<Component, T>) {
+            info->hooks_ = Component::hooksOf<T>();
             if constexpr (std::is_default_constructible_v<T>) {
                 info->factory_ = [] {
                     auto c = std::make_unique<T>();
