@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/class_list.h"
+#include "core/game_settings.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
@@ -43,6 +44,8 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
 
     Services services = Services::headless(options_.dataDir, w.journal());
     auto& system = w.addSystem(std::make_unique<ServicesSystem>(std::move(services)));
+    // Ad ids and link addresses from scenes/settings.json (built-in values when it is bad).
+    GameSettings::load(options_.scenesDir / GameSettings::kFileName, w.journal());
     LinkOpener* links = system.services().links.get();
     w.setUrlOpener([links](std::string_view address) { links->open(address); });
     addEngineSystems(w);

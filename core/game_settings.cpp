@@ -1,0 +1,200 @@
+#include "core/game_settings.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/mediation_settings.h"
+#include "platform/scene/json_lines.h"
+#include "platform/scene/registry.h"
+
+namespace triform {
+
+namespace {
+
+using nlohmann::json;
+
+// The ad settings the file may set, by their MediationSettings names.
+struct AdSetting {
+    const char* name;
+    std::string* field;
+};
+const AdSetting kAdSettings[] = {
+    {"applicationId", &MediationSettings::applicationId},
+    {"bannerAdUnitId", &MediationSettings::bannerAdUnitId},
+    {"interOnModeSelection", &MediationSettings::interOnModeSelection},
+    {"interOnSelectionAdUnitId", &MediationSettings::interOnSelectionAdUnitId},
+    {"rewardedAdUnitId", &MediationSettings::rewardedAdUnitId},
+    {"ExtraBigbannerLeftAdUnitId", &MediationSettings::ExtraBigbannerLeftAdUnitId},
+    {"ExtraBigbannerRightAdUnitId", &MediationSettings::ExtraBigbannerRightAdUnitId},
+};
+
+// Placeholder pages on a reserved domain: a build without its settings file opens nothing real.
+const std::pair<std::string_view, const char*> kBuiltinLinks[] = {
+    {GameSettings::kLinkGamePlayOtherTitle1, "https://store.example.com/apps/other-title-1"},
+    {GameSettings::kLinkGamePlayOtherTitle2, "https://store.example.com/apps/other-title-2"},
+    {GameSettings::kLinkGamePlayOtherTitle3, "https://store.example.com/apps/other-title-3"},
+    {GameSettings::kLinkMenuOtherTitle1, "https://store.example.com/apps/other-title-1"},
+    {GameSettings::kLinkMenuOtherTitle2, "https://store.example.com/apps/other-title-2"},
+    {GameSettings::kLinkMenuOtherTitle3, "https://store.example.com/apps/other-title-3"},
+    {GameSettings::kLinkMenuOtherTitle4, "https://store.example.com/apps/other-title-4"},
+    {GameSettings::kLinkOwnStorePage, "https://store.example.com/apps/triform"},
+    {GameSettings::kLinkDeveloperPage, "https://store.example.com/developer/triform-studio"},
+    {GameSettings::kLinkPrivacyPolicy, "https://www.example.com/triform/privacy"},
+    {GameSettings::kLinkFacebookShare, "https://share.example.com/facebook?u=triform"},
+    {GameSettings::kLinkTwitterShare, "https://share.example.com/twitter?text=triform"},
+    {GameSettings::kLinkGPlusShare, "https://share.example.com/gplus?u=triform"},
+};
+
+std::map<std::string, std::string, std::less<>>& links() {
+    static std::map<std::string, std::string, std::less<>> table;
+    return table;
+}
+
+bool readFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+bool isId(const std::string& s) {
+    return !s.empty() && s.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+bool isAddress(const std::string& s) {
+    return (s.starts_with("https://") || s.starts_with("http://")) &&
+           s.find_first_of(" \t\r\n") == std::string::npos && s.find("://") + 3 < s.size();
+}
+
+// Reads one file's sections; every problem is reported and counted.
+class Reader {
+public:
+    Reader(const JsonWithLines& doc, const std::string& display, Journal& journal)
+        : doc_(doc), display_(display), journal_(journal) {}
+
+    void run() {
+        if (!doc_.root.is_object()) {
+            problem("", "expected {\"ads\": {...}, \"links\": {...}}, found " +
+                            detail::describeJson(doc_.root) + "; using the built-in settings");
+            return;
+        }
+        for (const auto& [key, value] : doc_.root.items()) {
+            const std::string at = "/" + key;
+            if (key == "ads")
+                readAds(value, at);
+            else if (key == "links")
+                readLinks(value, at);
+            else
+                problem(at, "unknown section \"" + key + "\" (expected \"ads\" or \"links\")");
+        }
+    }
+    int problems() const { return problems_; }
+
+private:
+    void readAds(const json& ads, const std::string& at) {
+        if (!ads.is_object()) {
+            problem(at, "\"ads\" must be an object of ad settings, found " +
+                            detail::describeJson(ads) + "; keeping the built-in ad settings");
+            return;
+        }
+        for (const auto& [key, value] : ads.items()) {
+            const std::string where = at + "/" + key;
+            const AdSetting* setting = nullptr;
+            for (const AdSetting& s : kAdSettings)
+                if (key == s.name) setting = &s;
+            if (!setting) {
+                problem(where, "unknown ad setting \"" + key + "\"");
+                continue;
+            }
+            if (!value.is_string() || !isId(value.get<std::string>())) {
+                problem(where, "the ad setting \"" + key +
+                                   "\" must be a non-empty text without spaces, found " +
+                                   detail::describeJson(value) + "; keeping \"" + *setting->field +
+                                   "\"");
+                continue;
+            }
+            *setting->field = value.get<std::string>();
+        }
+    }
+
+    void readLinks(const json& table, const std::string& at) {
+        if (!table.is_object()) {
+            problem(at, "\"links\" must be an object of names and addresses, found " +
+                            detail::describeJson(table) + "; keeping the built-in links");
+            return;
+        }
+        for (const auto& [key, value] : table.items()) {
+            const std::string where = at + "/" + key;
+            if (!value.is_string() || !isAddress(value.get<std::string>())) {
+                problem(where, "the link \"" + key +
+                                   "\" must be an http or https address without spaces, found " +
+                                   detail::describeJson(value) + "; keeping the built-in one");
+                continue;
+            }
+            links()[key] = value.get<std::string>();
+        }
+    }
+
+    void problem(const std::string& pointer, const std::string& what) {
+        ++problems_;
+        journal_.logError(display_ + ":" + std::to_string(doc_.lineOf(pointer)) + ": " + what);
+    }
+
+    const JsonWithLines& doc_;
+    const std::string& display_;
+    Journal& journal_;
+    int problems_ = 0;
+};
+
+}  // namespace
+
+void GameSettings::resetToInitial() {
+    auto& table = links();
+    table.clear();
+    for (const auto& [name, address] : kBuiltinLinks) table.emplace(std::string(name), address);
+}
+
+std::string GameSettings::link(std::string_view name) {
+    auto& table = links();
+    if (table.empty()) resetToInitial();  // first use before any reset
+    const auto it = table.find(name);
+    return it == table.end() ? std::string() : it->second;
+}
+
+bool GameSettings::load(const std::filesystem::path& file, Journal& journal) {
+    const std::string display =
+        file.parent_path().filename().empty()
+            ? file.filename().string()
+            : file.parent_path().filename().string() + "/" + file.filename().string();
+    std::string text;
+    if (!readFile(file, text)) {
+        journal.logError(display + ": cannot read the settings file; using the built-in settings");
+        return false;
+    }
+    return loadText(text, display, journal);
+}
+
+bool GameSettings::loadText(std::string_view text, const std::string& displayName,
+                            Journal& journal) {
+    if (links().empty()) resetToInitial();
+    try {
+        JsonWithLines doc;
+        std::string error;
+        if (!parseJsonWithLines(text, doc, error)) {
+            journal.logError(displayName + ": " + error + "; using the built-in settings");
+            return false;
+        }
+        Reader reader(doc, displayName, journal);
+        reader.run();
+        return reader.problems() == 0;
+    } catch (const std::exception& e) {
+        journal.logError(displayName + ": " + e.what() + "; using the built-in settings");
+        return false;
+    }
+}
+
+}  // namespace triform

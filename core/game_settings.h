@@ -1,0 +1,66 @@
+#pragma once
+// The game's settings file, scenes/settings.json, read once at start. It holds the values the
+// game ships with but that are not scene data: the ad network's application id, the ad unit
+// ids of MediationSettings, and the addresses the link buttons open.
+//
+//   {
+//     "ads": {"applicationId": "...", "bannerAdUnitId": "...", "interOnModeSelection": "...",
+//             "interOnSelectionAdUnitId": "...", "rewardedAdUnitId": "...",
+//             "ExtraBigbannerLeftAdUnitId": "...", "ExtraBigbannerRightAdUnitId": "..."},
+//     "links": {"gamePlayOtherTitle1": "https://...", ...}
+//   }
+//
+// Both sections are optional. "ads" takes exactly the names above (the MediationSettings
+// fields that are settings); each value is a non-empty text without spaces (ids appear in
+// journal lines). "links" maps a link name to an http or https address; the names the game
+// uses are the kLink... constants below, and other names are kept for later use.
+//
+// Bad data never stops the game. A file that cannot be read or parsed leaves every built-in
+// value in place; a bad entry (unknown ad name, wrong kind of value, bad address) keeps the
+// built-in value of that entry only. Each problem is one "log-error" line naming the file and
+// line: "scenes/settings.json:7: ...".
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/base/journal.h"
+
+namespace triform {
+
+class GameSettings {
+public:
+    /// The settings file's name inside the scenes folder.
+    static constexpr const char* kFileName = "settings.json";
+
+    // Link names. GameManager's three store-link buttons (`rateus` is the first):
+    static constexpr std::string_view kLinkGamePlayOtherTitle1 = "gamePlayOtherTitle1";
+    static constexpr std::string_view kLinkGamePlayOtherTitle2 = "gamePlayOtherTitle2";
+    static constexpr std::string_view kLinkGamePlayOtherTitle3 = "gamePlayOtherTitle3";
+    // The main menu's four cross-promotion buttons:
+    static constexpr std::string_view kLinkMenuOtherTitle1 = "menuOtherTitle1";
+    static constexpr std::string_view kLinkMenuOtherTitle2 = "menuOtherTitle2";
+    static constexpr std::string_view kLinkMenuOtherTitle3 = "menuOtherTitle3";
+    static constexpr std::string_view kLinkMenuOtherTitle4 = "menuOtherTitle4";
+    // The about panel and the rate dialogue:
+    static constexpr std::string_view kLinkOwnStorePage = "ownStorePage";
+    static constexpr std::string_view kLinkDeveloperPage = "developerPage";
+    static constexpr std::string_view kLinkPrivacyPolicy = "privacyPolicy";
+    static constexpr std::string_view kLinkFacebookShare = "facebookShare";
+    static constexpr std::string_view kLinkTwitterShare = "twitterShare";
+    static constexpr std::string_view kLinkGPlusShare = "gPlusShare";
+
+    /// Reads `file` and applies it over the built-in values; messages name the file as
+    /// "FOLDER/NAME" (e.g. "scenes/settings.json"). True when it was read without problems.
+    static bool load(const std::filesystem::path& file, Journal& journal);
+    /// The same from text already read; `displayName` is how messages name the file.
+    static bool loadText(std::string_view text, const std::string& displayName, Journal& journal);
+
+    /// The address of a link name; "" for a name neither built in nor in the file.
+    static std::string link(std::string_view name);
+
+    /// Puts the links back to the built-in addresses (MediationSettings has its own reset).
+    static void resetToInitial();
+};
+
+}  // namespace triform

@@ -1,0 +1,15 @@
+#include "core/global_variables.h"
+
+namespace triform {
+
+bool GlobalVariables::isWatchVideoLevel = GlobalVariables::kInitialIsWatchVideoLevel;
+
+void GlobalVariables::resetToInitial() {
+    isWatchVideoLevel = kInitialIsWatchVideoLevel;
+}
+
+void GlobalVariables::reflect(ClassBuilder<GlobalVariables>& c) {
+    c.staticField("isWatchVideoLevel", &isWatchVideoLevel);
+}
+
+}  // namespace triform

@@ -1,0 +1,211 @@
+#include "platform/nav/navigation_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_classes.h"
+#include "platform/nav/nav_surface.h"
+#include "platform/scene/registry.h"
+
+namespace triform {
+
+namespace {
+
+// Half sizes of a box of `size` on an object of scale `scale`; a mirrored axis is still a size.
+Vec3 halfExtents(Vec3 size, Vec3 scale) {
+    const Vec3 s = size.scaled(scale);
+    return {std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+}
+
+NavAgentParams paramsOf(const NavAgent& a) {
+    NavAgentParams p;
+    p.radius = a.radius;
+    p.height = a.height;
+    p.speed = a.speed;
+    p.acceleration = a.acceleration;
+    return p;
+}
+
+// A field of `cls` of kind `kind`, or nullptr with a logged reason.
+const FieldInfo* fieldOf(World& world, const ClassInfo& cls, const char* name, FieldKind kind,
+                         const char* kindText) {
+    const FieldInfo* f = cls.field(name);
+    if (f && !f->isStatic && f->ops->kind == kind) return f;
+    world.logError("navigation: the class " + cls.name() + " has no " + kindText + " field \"" +
+                   name + "\"; box colliders are left out of the navigation mesh");
+    return nullptr;
+}
+
+}  // namespace
+
+NavigationSystem::NavigationSystem(World& world, const NavBuildSettings& settings)
+    : world_(world), settings_(settings) {
+    // Markers are recognised by their registered class, so make sure it is registered.
+    registerNavClasses();
+    classes_.navSurface = Registry::global().find(typeid(NavSurface));
+}
+
+// --- Walkable geometry --------------------------------------------------------------------------
+
+void NavigationSystem::findClasses() {
+    Registry& r = Registry::global();
+    if (!classes_.rigidbody) classes_.rigidbody = r.find("Rigidbody");
+    if (classes_.colliderChecked) return;
+    const ClassInfo* box = r.find("BoxCollider");
+    if (!box) return;
+    classes_.colliderChecked = true;
+    classes_.center = fieldOf(world_, *box, "center", FieldKind::Vec3, "vector");
+    classes_.size = fieldOf(world_, *box, "size", FieldKind::Vec3, "vector");
+    classes_.isTrigger = fieldOf(world_, *box, "isTrigger", FieldKind::Bool, "bool");
+    if (classes_.center && classes_.size && classes_.isTrigger) classes_.boxCollider = box;
+}
+
+void NavigationSystem::gather(std::vector<Box>& out) {
+    out.clear();
+    for (SceneObject* root : world_.roots())
+        if (root->activeInHierarchy()) gatherFrom(*root, false, out);
+}
+
+void NavigationSystem::gatherFrom(SceneObject& o, bool underBody, std::vector<Box>& out) {
+    bool body = underBody;
+    if (!body && classes_.rigidbody) {
+        for (const auto& c : o.components())
+            if (c->classInfo() == classes_.rigidbody) body = true;
+    }
+    for (const auto& c : o.components()) {
+        const ClassInfo* info = c->classInfo();
+        if (!info || !c->enabled()) continue;
+        if (info == classes_.navSurface) {
+            const Transform& t = o.transform();
+            const Vec3 half = halfExtents(static_cast<const NavSurface&>(*c).size, t.lossyScale());
+            out.push_back({t.position(), half, t.rotation(),
+                           half.y > 0 ? NavGeometry::BoxFaces::All : NavGeometry::BoxFaces::Top});
+        } else if (info == classes_.boxCollider && !body) {
+            addCollider(*c, out);
+        }
+    }
+    for (SceneObject* child : o.children())
+        if (child->activeInHierarchy()) gatherFrom(*child, body, out);
+}
+
+void NavigationSystem::addCollider(Component& c, std::vector<Box>& out) {
+    if (*static_cast<const bool*>(classes_.isTrigger->address(&c))) return;
+    const Vec3 center = *static_cast<const Vec3*>(classes_.center->address(&c));
+    const Vec3 size = *static_cast<const Vec3*>(classes_.size->address(&c));
+    const Transform& t = c.transform();
+    out.push_back({t.transformPoint(center), halfExtents(size, t.lossyScale()), t.rotation(),
+                   NavGeometry::BoxFaces::All});
+}
+
+void NavigationSystem::build() {
+    built_ = true;
+    NavGeometry g;
+    for (const Box& b : builtFrom_) g.addBox(b.center, b.halfExtents, b.rotation, b.faces);
+    if (g.empty()) {
+        if (nav_.mesh().valid()) nav_.setMesh(NavMesh());
+        return;
+    }
+    ++buildCount_;
+    NavMesh mesh = NavMesh::build(g, settings_,
+                                  "navigation mesh of scene \"" + world_.activeSceneName() + "\"");
+    if (!mesh.valid()) world_.logError(mesh.error());
+    nav_.setMesh(std::move(mesh));
+    // The NavWorld kept destinations snapped to the old mesh; a point asked for beyond its edge
+    // may lie on the new one, so every agent asks again for the point it was given.
+    for (const Ref<NavAgent>& r : agents_)
+        if (NavAgent* a = r.get()) a->applied_.destinationPending = a->hasDestination_;
+}
+
+void NavigationSystem::rebuild() {
+    findClasses();
+    gather(builtFrom_);
+    build();
+}
+
+// --- Agents -------------------------------------------------------------------------------------
+
+void NavigationSystem::attach(NavAgent& a) {
+    if (a.id_) return;
+    addAgentFor(a);
+    agents_.push_back(Ref<NavAgent>(&a));
+}
+
+void NavigationSystem::addAgentFor(NavAgent& a) {
+    Transform& t = a.transform();
+    a.id_ = nav_.addAgent(t.position(), paramsOf(a));
+    a.writtenVersion_ = t.version();
+    NavAgent::Applied& ap = a.applied_;
+    ap.speed = a.speed;
+    ap.radius = a.radius;
+    ap.height = a.height;
+    ap.acceleration = a.acceleration;
+    ap.stopped = a.isStopped;
+    ap.destination = a.destination;
+    ap.destinationPending = a.hasDestination_;
+    if (a.isStopped) nav_.setStopped(a.id_, true);
+}
+
+void NavigationSystem::detach(NavAgent& a) {
+    if (!a.id_) return;
+    nav_.removeAgent(a.id_);
+    a.id_ = {};
+    std::erase_if(agents_, [&a](const Ref<NavAgent>& r) {
+        const NavAgent* p = r.get();
+        return !p || p == &a;
+    });
+}
+
+void NavigationSystem::applyFields(NavAgent& a) {
+    Transform& t = a.transform();
+    NavAgent::Applied& ap = a.applied_;
+    if (t.version() != a.writtenVersion_) {
+        nav_.warp(a.id_, t.position());
+        a.writtenVersion_ = t.version();
+    }
+    if (a.radius != ap.radius || a.height != ap.height || a.acceleration != ap.acceleration) {
+        // The crowd takes an agent's size only when it joins: put it in again, where it is.
+        nav_.removeAgent(a.id_);
+        addAgentFor(a);
+    }
+    if (a.speed != ap.speed) {
+        nav_.setSpeed(a.id_, a.speed);
+        ap.speed = a.speed;
+    }
+    if (a.isStopped != ap.stopped) {
+        nav_.setStopped(a.id_, a.isStopped);
+        ap.stopped = a.isStopped;
+    }
+    if (a.destination != ap.destination) {
+        a.hasDestination_ = true;
+        ap.destinationPending = true;
+        ap.destination = a.destination;
+    }
+    // A destination the NavWorld could not take (no mesh near it yet) is offered again each step.
+    if (ap.destinationPending && nav_.setDestination(a.id_, a.destination))
+        ap.destinationPending = false;
+}
+
+void NavigationSystem::physicsStep(double dt) {
+    findClasses();
+    gather(scratch_);
+    if (!built_ || scratch_ != builtFrom_) {
+        builtFrom_.swap(scratch_);
+        build();
+    }
+    for (const Ref<NavAgent>& r : agents_)
+        if (NavAgent* a = r.get()) applyFields(*a);
+    nav_.update(static_cast<float>(dt));
+    for (const Ref<NavAgent>& r : agents_) {
+        NavAgent* a = r.get();
+        if (!a || !nav_.isOnMesh(a->id_)) continue;
+        Transform& t = a->transform();
+        const Vec3 p = nav_.position(a->id_);
+        if (p == t.position()) continue;
+        t.setPosition(p);
+        a->writtenVersion_ = t.version();
+    }
+}
+
+}  // namespace triform

@@ -1,0 +1,105 @@
+#pragma once
+// NavigationSystem: the world's navigation. It owns a NavWorld, builds its mesh from the level's
+// walkable geometry and moves the objects that carry a NavAgent.
+//
+// Walkable geometry, gathered from the objects active in the hierarchy:
+// - every enabled, non-trigger "BoxCollider" that is static: no "Rigidbody" on its object or
+//   any ancestor. Its box (fields `center` and `size`, in the object's local space) goes in
+//   solid: its top is walkable, its sides block.
+// - every enabled NavSurface: walkable ground with no collider of its own.
+// The collider classes are read through the class registry by name, so navigation does not
+// depend on the physics code.
+//
+// Each physics step, after the physics-step callbacks:
+//   1. The geometry is gathered again and compared with what the mesh was built from; when it
+//      differs (the first step after a scene load, a level root shown or hidden, a collider
+//      added or moved) the mesh is built anew and the agents placed on it. Gathering walks the
+//      active objects once and allocates nothing once warm; building costs milliseconds and
+//      happens only on a change. A failed build is logged as an error and leaves no mesh.
+//   2. Each agent: a teleport (its transform written by someone else) warps it; changed fields
+//      are applied.
+//   3. The NavWorld advances by the step.
+//   4. Each agent's position is written to its object.
+// Agents are handled in the order their components were enabled; the same scene and calls give
+// the same positions.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_world.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/world.h"
+
+namespace triform {
+
+class ClassInfo;
+struct FieldInfo;
+class NavAgent;
+
+class NavigationSystem : public WorldSystem {
+public:
+    /// A system for `world` (which must outlive it), building meshes with `settings`.
+    explicit NavigationSystem(World& world, const NavBuildSettings& settings = {});
+
+    /// Steps 1 to 4 above, `dt` seconds of game time.
+    void physicsStep(double dt) override;
+
+    /// Gathers the walkable geometry and builds the mesh now, whether or not it changed.
+    void rebuild();
+
+    /// The agents' world. Valid while the system lives.
+    NavWorld& navWorld() { return nav_; }
+    const NavWorld& navWorld() const { return nav_; }
+    /// The current mesh (empty before the first build or when there is nothing walkable).
+    const NavMesh& mesh() const { return nav_.mesh(); }
+    /// Meshes built so far (successful or not).
+    int buildCount() const { return buildCount_; }
+    /// Number of agents taking part (enabled components on active objects).
+    std::size_t agentCount() const { return agents_.size(); }
+
+    // Called by NavAgent only.
+    void attach(NavAgent& agent);
+    void detach(NavAgent& agent);
+
+private:
+    /// One solid or walkable box, in world space.
+    struct Box {
+        Vec3 center, halfExtents;
+        Quat rotation;
+        NavGeometry::BoxFaces faces;
+        bool operator==(const Box&) const = default;
+    };
+    /// The registered classes and fields the gatherer reads; looked up until found.
+    struct Classes {
+        const ClassInfo* boxCollider = nullptr;
+        const ClassInfo* rigidbody = nullptr;
+        const ClassInfo* navSurface = nullptr;
+        const FieldInfo* center = nullptr;
+        const FieldInfo* size = nullptr;
+        const FieldInfo* isTrigger = nullptr;
+        bool colliderChecked = false;
+    };
+
+    void findClasses();
+    void gather(std::vector<Box>& out);
+    void gatherFrom(SceneObject& o, bool underBody, std::vector<Box>& out);
+    void addCollider(Component& c, std::vector<Box>& out);
+    void build();
+    void applyFields(NavAgent& a);
+    void addAgentFor(NavAgent& a);
+
+    World& world_;
+    NavBuildSettings settings_;
+    NavWorld nav_;
+    Classes classes_;
+    std::vector<Box> builtFrom_;
+    std::vector<Box> scratch_;
+    bool built_ = false;
+    int buildCount_ = 0;
+    std::vector<Ref<NavAgent>> agents_;
+};
+
+}  // namespace triform
