@@ -66,7 +66,8 @@ protected:
     // Adds a counting handler to onRewardedComplete.
     int* countRewards() {
         rewards_ = 0;
-        AdService::onRewardedComplete.add(this, [this] { ++rewards_; });
+        Event<void()>::Handler count = [this] { ++rewards_; };
+        AdService::onRewardedComplete.add(static_cast<const void*>(this), std::move(count));
         return &rewards_;
     }
 
