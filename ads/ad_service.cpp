@@ -68,25 +68,18 @@ void AdService::connect() {
     if (!net) return;
     connected_ = true;
     const Ref<AdService> self(this);
-    AdListener interstitial;
-    interstitial.onLoaded = [self](const AdRef& ad) {
+    AdListener loads;
+    loads.onLoaded = [self](const AdRef& ad) {
         if (AdService* s = self.get()) s->loadEnded(ad, true);
     };
-    interstitial.onFailed = [self](const AdRef& ad, const std::string&) {
+    loads.onFailed = [self](const AdRef& ad, const std::string&) {
         if (AdService* s = self.get()) s->loadEnded(ad, false);
     };
-    interstitialHooks_ = net->addListener(AdKind::Interstitial, std::move(interstitial));
-
-    AdListener rewarded;
-    rewarded.onLoaded = [self](const AdRef& ad) {
-        if (AdService* s = self.get()) s->loadEnded(ad, true);
-    };
-    rewarded.onFailed = [self](const AdRef& ad, const std::string&) {
-        if (AdService* s = self.get()) s->loadEnded(ad, false);
-    };
+    AdListener rewarded = loads;
     rewarded.onRewarded = [self](const AdRef&, const AdReward&) {
         if (self.get()) onRewardedComplete.raise();
     };
+    interstitialHooks_ = net->addListener(AdKind::Interstitial, std::move(loads));
     rewardedHooks_ = net->addListener(AdKind::Rewarded, std::move(rewarded));
 }
 
