@@ -1,0 +1,140 @@
+// Ray casts: the first solid collider, with its user id, point, distance and normal.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/physics/physics_world.h"
+#include "tests/platform/physics/physics_scenes.h"
+
+namespace triform {
+namespace {
+
+// Two boxes in a row along +z and a trigger in front of both.
+class RayCastTest : public ::testing::Test {
+protected:
+    RayCastTest() {
+        ColliderDesc near = ColliderDesc::box({1, 1, 1});
+        near.offset.position = {0, 0, 10};
+        near.user = 10;
+        nearBox = world.addCollider({}, near);
+        ColliderDesc far = ColliderDesc::box({1, 1, 1});
+        far.offset.position = {0, 0, 20};
+        far.user = 20;
+        farBox = world.addCollider({}, far);
+        ColliderDesc trigger = ColliderDesc::sphere(2);
+        trigger.offset.position = {0, 0, 5};
+        trigger.trigger = true;
+        trigger.user = 5;
+        world.addCollider({}, trigger);
+    }
+
+    PhysicsWorld world;
+    ColliderId nearBox, farBox;
+};
+
+TEST_F(RayCastTest, FirstHitIgnoringTriggers) {
+    const auto hit = world.rayCast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, nearBox);
+    EXPECT_EQ(hit->user, 10u);
+    EXPECT_FALSE(hit->body);
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-4f);
+    EXPECT_NEAR(hit->point.z, 9.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-4f);
+}
+
+struct ReachCase {
+    const char* what;
+    Vec3 origin;
+    Vec3 direction;
+    float maxDistance;
+    std::uint64_t user;  // 0: no hit
+    float distance;
+
+    friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class RayReachTest : public RayCastTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(RayReachTest, Reach) {
+    const ReachCase& c = GetParam();
+    const auto hit = world.rayCast(c.origin, c.direction, c.maxDistance);
+    if (c.user == 0) {
+        EXPECT_FALSE(hit) << c.what;
+        return;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->user, c.user) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayReachTest,
+    ::testing::Values(
+        ReachCase{"short of the first box", {0, 0, 0}, {0, 0, 1}, 8.9f, 0, 0},
+        ReachCase{"just reaching it", {0, 0, 0}, {0, 0, 1}, 9.1f, 10, 9},
+        ReachCase{"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 9.1f, 10, 9},
+        ReachCase{
+            "unlimited from far away", {0, 0, -5000}, {0, 0, 1}, PhysicsWorld::kInfinity, 10, 5009},
+        ReachCase{"from between the boxes onwards", {0, 0, 15}, {0, 0, 1}, 100, 20, 4},
+        ReachCase{"from between, backwards", {0, 0, 15}, {0, 0, -1}, 100, 10, 4},
+        ReachCase{"from inside a box it sees the next", {0, 0, 10}, {0, 0, 1}, 100, 20, 9},
+        ReachCase{"past everything", {5, 0, 0}, {0, 0, 1}, PhysicsWorld::kInfinity, 0, 0},
+        ReachCase{"zero direction", {0, 0, 0}, {0, 0, 0}, 100, 0, 0},
+        ReachCase{"zero distance", {0, 0, 0}, {0, 0, 1}, 0, 0, 0}));
+
+TEST_F(RayCastTest, DisabledAndRemovedCollidersAreNotHit) {
+    world.setColliderEnabled(nearBox, false);
+    EXPECT_EQ(world.rayCast({0, 0, 0}, {0, 0, 1})->user, 20u);
+    world.setColliderEnabled(nearBox, true);
+    EXPECT_EQ(world.rayCast({0, 0, 0}, {0, 0, 1})->user, 10u);
+    world.removeCollider(nearBox);
+    EXPECT_EQ(world.rayCast({0, 0, 0}, {0, 0, 1})->user, 20u);
+    world.setColliderOffset(farBox, {{0, 0, 30}, {}});
+    EXPECT_NEAR(world.rayCast({0, 0, 0}, {0, 0, 1})->distance, 29.0f, 1e-3f);
+}
+
+TEST(RayCast, NamesTheColliderOfABodyThatWasHit) {
+    // One body made of two boxes side by side, off its origin, and a sphere above a mesh floor.
+    PhysicsWorld world;
+    world.setGravity({});
+    const BodyId body = world.addBody(test::bodyDesc({{0, 0, 10}, Quat::euler(0, 90, 0)}, 2));
+    ColliderDesc left = ColliderDesc::box({0.5f, 0.5f, 0.5f});
+    left.offset.position = {0, 0, -1};  // turned 90° right: this box lies at world x = -1
+    left.user = 1;
+    ColliderDesc right = left;
+    right.offset.position = {0, 0, 1};
+    right.user = 2;
+    const ColliderId leftId = world.addCollider(body, left);
+    const ColliderId rightId = world.addCollider(body, right);
+    ColliderDesc floor =
+        ColliderDesc::mesh({{-50, -3, -50}, {50, -3, -50}, {0, -3, 50}}, {0, 2, 1});
+    floor.user = 9;
+    world.addCollider({}, floor);
+
+    const auto onLeft = world.rayCast({-1, 0, 0}, {0, 0, 1});
+    const auto onRight = world.rayCast({1, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(onLeft && onRight);
+    EXPECT_EQ(onLeft->collider, leftId);
+    EXPECT_EQ(onRight->collider, rightId);
+    EXPECT_EQ(onRight->body, body);
+    EXPECT_NEAR(onRight->distance, 9.5f, 1e-3f);
+    EXPECT_EQ(world.colliderBody(rightId), body);
+    EXPECT_NEAR(world.colliderPose(rightId).position.x, 1.0f, 1e-5f);
+
+    // Through the gap between them, down onto the mesh.
+    const auto down = world.rayCast({0, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->user, 9u);
+    EXPECT_NEAR(down->distance, 8.0f, 1e-3f);
+    EXPECT_NEAR(down->normal.y, 1.0f, 1e-4f);
+
+    // Disabling one box leaves the other hittable (the body's shape is rebuilt).
+    world.setColliderEnabled(leftId, false);
+    EXPECT_FALSE(world.rayCast({-1, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_EQ(world.rayCast({1, 0, 0}, {0, 0, 1})->collider, rightId);
+}
+
+}  // namespace
+}  // namespace triform
