@@ -71,38 +71,63 @@ public:
     /// The scene name in which a music-volume change reaches `gp` at once.
     static constexpr const char* kLevelMusicSceneName = "Level1";
 
-    // Music cues.
+    // Music cues (volume musicValue).
+    /// Music: plays MainMenuMusic.
     void PlayMainMenuMusic();
+    /// Music: plays SelectionScreenMusic.
     void PlaySelectionScreenMusic();
+    /// Stops MainMenuMusic.
     void StopMainMenuMusic();
+    /// Stops SelectionScreenMusic.
     void StopSelectionScreenMusic();
     /// true: plays `gp` at the music volume; false: pauses it.
     void playGp(bool play);
+    /// Stops gp.
     void StopGP();
 
     /// true plays the cut-scene sound unless latched; false latches and stops it for good.
     void playCutScene1(bool play);
 
-    // Effects cues.
+    // Effects cues (volume soundValue).
+    /// Effects: plays letterTyping.
     void playLetterTypingSound();
+    /// Effects: plays objDialogue.
     void dialogueBoxSound();
+    /// Effects: plays buttonClicked.
     void playButtonClickedSound();
+    /// Effects: plays levelComplete.
     void playLevelComplete();
+    /// Effects: plays levelFail.
     void playLevelFail();
+    /// Effects: plays coinSound.
     void playCoinsIncrementSoundLevelComplete();
+    /// Effects: plays heyStop.
     void playHeyStop();
+    /// Effects: plays helpMe1.
     void playHelpMe1();
+    /// Effects: plays iWillKillHim.
     void playIWillKillHim();
+    /// Effects: plays putGunDownOrIWillKill.
     void playIWillKillHimGunDown();
+    /// Effects: plays putYourGunDown.
     void playGunDown();
+    /// Effects: plays everyOneFreeze.
     void playEveryOneFreeze();
+    /// Effects: plays grabTheCash.
     void playGrabTheCash();
+    /// Effects: plays neckGrab.
     void playNeckGrabSound();
+    /// Effects: plays kickDoor.
     void playKickDoor();
+    /// Effects: plays activeAlarm.
     void playActiveAlarm();
+    /// Effects: plays lockerOpen.
     void playlockerOpen();
+    /// Effects: plays ToRobot.
     void TransformToRobot();
+    /// Effects: plays ToCar.
     void TransformToCar();
+    /// Effects: plays TrafficJam.
     void TrafficJamSound();
 
     /// The music slider moved to `v` (0 to 1): caches and stores it and updates the musics.
