@@ -14,8 +14,9 @@
 // - `destination` is the point asked for, unsnapped; the agent heads for the nearest point of
 //   the mesh. A destination set before any mesh exists is applied once one is built.
 // - After each step the system writes the agent's position (on the mesh surface) to the
-//   object's world position. Any other write to the object's transform is a teleport: the
-//   agent is warped there at the next step. The object's rotation is left to its owner.
+//   object's world position. Any other change of the object's world position (a write to its
+//   transform) is a teleport: the agent is warped there at the next step. The object's
+//   rotation is left to its owner; turning the object moves nothing.
 // - Without a NavigationSystem in the world the component only holds its fields.
 
 #include <cstdint>
@@ -87,7 +88,8 @@ private:
 
     bool hasDestination_ = false;
     NavAgentId id_;
-    std::uint64_t writtenVersion_ = 0;  // transform version after the system's last write
+    std::uint64_t writtenVersion_ = 0;  // transform version the system last saw
+    Vec3 writtenPosition_;              // world position the system last saw or wrote
     Applied applied_;
 };
 

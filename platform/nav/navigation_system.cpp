@@ -45,6 +45,7 @@ NavigationSystem::NavigationSystem(World& world, const NavBuildSettings& setting
     // Markers are recognised by their registered class, so make sure it is registered.
     registerNavClasses();
     classes_.navSurface = Registry::global().find(typeid(NavSurface));
+    classes_.navAgent = Registry::global().find(typeid(NavAgent));
 }
 
 // --- Walkable geometry --------------------------------------------------------------------------
@@ -70,9 +71,11 @@ void NavigationSystem::gather(std::vector<Box>& out) {
 
 void NavigationSystem::gatherFrom(SceneObject& o, bool underBody, std::vector<Box>& out) {
     bool body = underBody;
-    if (!body && classes_.rigidbody) {
-        for (const auto& c : o.components())
-            if (c->classInfo() == classes_.rigidbody) body = true;
+    if (!body) {
+        for (const auto& c : o.components()) {
+            const ClassInfo* info = c->classInfo();
+            if (info && (info == classes_.rigidbody || info == classes_.navAgent)) body = true;
+        }
     }
     for (const auto& c : o.components()) {
         const ClassInfo* info = c->classInfo();
@@ -136,6 +139,7 @@ void NavigationSystem::addAgentFor(NavAgent& a) {
     Transform& t = a.transform();
     a.id_ = nav_.addAgent(t.position(), paramsOf(a));
     a.writtenVersion_ = t.version();
+    a.writtenPosition_ = t.position();
     NavAgent::Applied& ap = a.applied_;
     ap.speed = a.speed;
     ap.radius = a.radius;
@@ -160,9 +164,14 @@ void NavigationSystem::detach(NavAgent& a) {
 void NavigationSystem::applyFields(NavAgent& a) {
     Transform& t = a.transform();
     NavAgent::Applied& ap = a.applied_;
+    // Someone else wrote the transform: a teleport when the position moved (a turn is not one).
     if (t.version() != a.writtenVersion_) {
-        nav_.warp(a.id_, t.position());
         a.writtenVersion_ = t.version();
+        const Vec3 p = t.position();
+        if (p != a.writtenPosition_) {
+            nav_.warp(a.id_, p);
+            a.writtenPosition_ = p;
+        }
     }
     if (a.radius != ap.radius || a.height != ap.height || a.acceleration != ap.acceleration) {
         // The crowd takes an agent's size only when it joins: put it in again, where it is.
@@ -205,6 +214,7 @@ void NavigationSystem::physicsStep(double dt) {
         if (p == t.position()) continue;
         t.setPosition(p);
         a->writtenVersion_ = t.version();
+        a->writtenPosition_ = t.position();
     }
 }
 

@@ -3,9 +3,10 @@
 // walkable geometry and moves the objects that carry a NavAgent.
 //
 // Walkable geometry, gathered from the objects active in the hierarchy:
-// - every enabled, non-trigger "BoxCollider" that is static: no "Rigidbody" on its object or
-//   any ancestor. Its box (fields `center` and `size`, in the object's local space) goes in
-//   solid: its top is walkable, its sides block.
+// - every enabled, non-trigger "BoxCollider" that is static: no "Rigidbody" and no NavAgent on
+//   its object or any ancestor (those move). Its box (fields `center` and `size`, in the
+//   object's local space) goes in solid: its top is walkable, its sides block. A collider that
+//   moves without a body makes the mesh be built again at every step it moves: give it one.
 // - every enabled NavSurface: walkable ground with no collider of its own.
 // The collider classes are read through the class registry by name, so navigation does not
 // depend on the physics code.
@@ -77,6 +78,7 @@ private:
         const ClassInfo* boxCollider = nullptr;
         const ClassInfo* rigidbody = nullptr;
         const ClassInfo* navSurface = nullptr;
+        const ClassInfo* navAgent = nullptr;
         const FieldInfo* center = nullptr;
         const FieldInfo* size = nullptr;
         const FieldInfo* isTrigger = nullptr;

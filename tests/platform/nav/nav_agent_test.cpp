@@ -84,6 +84,8 @@ TEST(NavGround, OnlyActiveStaticSolidBoxesAndSurfacesAreWalkable) {
              s.floor(0, 0, 40, 40, &car);
          },
          false},
+        {"agent on the object", [](NavLevel& s) { collider(s).object().addComponent<NavAgent>(); },
+         false},
         {"nav surface", [](NavLevel& s) { surface(s); }, true},
         {"disabled nav surface",
          [](NavLevel& s) { surface(s).getComponent<NavSurface>()->setEnabled(false); }, false},
@@ -201,6 +203,14 @@ TEST_F(AgentControl, TransformWriteTeleportsTheAgent) {
     EXPECT_LT(flatDistance(at(a), {30, 0, 5}), 0.2f);
     EXPECT_NEAR(at(a).y, 0, 0.05f);  // snapped onto the floor
     run(6);
+    EXPECT_LT(flatDistance(at(a), {35, 0, 20}), 0.2f);
+}
+
+TEST_F(AgentControl, TurningTheObjectIsNoTeleport) {
+    for (int i = 0; i < 600 && flatDistance(at(a), {35, 0, 20}) > 0.2f; ++i) {
+        a.object().transform().lookAt({0, 0, 0});  // as an enemy faces its target every step
+        run(0.02);
+    }
     EXPECT_LT(flatDistance(at(a), {35, 0, 20}), 0.2f);
 }
 
