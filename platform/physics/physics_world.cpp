@@ -121,6 +121,10 @@ bool isIdentity(const Pose& p) {
     return p.position == Vec3{} && p.rotation == Quat{};
 }
 
+float validMass(float kg) {
+    return std::isfinite(kg) ? std::max(kg, 0.0f) : 0.0f;
+}
+
 float clampUnit(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
@@ -408,7 +412,7 @@ BodyId PhysicsWorld::addBody(const BodyDesc& desc) {
     const std::uint32_t slot = allocateSlot(w.bodies, w.freeBodies);
     Impl::Body& b = w.bodies[slot];
     b.alive = true;
-    b.mass = std::isfinite(desc.mass) ? std::max(desc.mass, 0.0f) : 0.0f;
+    b.mass = validMass(desc.mass);
     b.kinematic = desc.kinematic;
     b.enabled = desc.enabled;
     b.centerOfMass = desc.centerOfMass;
@@ -472,6 +476,13 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
 bool PhysicsWorld::isKinematic(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
     return b && b->kinematic;
+}
+
+void PhysicsWorld::setMass(BodyId id, float kg) {
+    Impl::Body* b = impl_->find(id);
+    if (!b) return;
+    b->mass = validMass(kg);
+    impl_->configure(*b);
 }
 
 float PhysicsWorld::mass(BodyId id) const {

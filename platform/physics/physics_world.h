@@ -148,6 +148,8 @@ public:
     /// Makes the body kinematic (true) or dynamic, static when its mass is 0 (false).
     void setKinematic(BodyId body, bool kinematic);
     bool isKinematic(BodyId body) const;
+    /// Sets the mass in kg (0 or less makes a non-kinematic body static); wakes the body.
+    void setMass(BodyId body, float kg);
     /// Mass in kg (0 for a static body; a kinematic body keeps the mass it will have when dynamic).
     float mass(BodyId body) const;
     /// The body's origin in world space.

@@ -98,6 +98,22 @@ TEST(PhysicsWorld, KinematicFlagSwitchesAtRunTime) {
     EXPECT_EQ(world.pose(body).position.y, held);
 }
 
+TEST(PhysicsWorld, MassDecidesBetweenStaticAndDynamic) {
+    PhysicsWorld world;
+    const BodyId body = addBox(world, {0, 10, 0}, 0);
+    steps(world, 10);
+    EXPECT_EQ(world.pose(body).position.y, 10.0f);
+    world.setMass(body, 3);
+    EXPECT_EQ(world.mass(body), 3.0f);
+    steps(world, 10);
+    EXPECT_LT(world.pose(body).position.y, 9.8f);
+    world.setMass(body, 0);
+    EXPECT_EQ(world.linearVelocity(body), Vec3{});
+    const float held = world.pose(body).position.y;
+    steps(world, 10);
+    EXPECT_EQ(world.pose(body).position.y, held);
+}
+
 TEST(PhysicsWorld, KinematicBodyPushesDynamicOnesButIsNotPushed) {
     PhysicsWorld world;
     world.setGravity({});

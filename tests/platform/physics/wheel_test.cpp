@@ -31,6 +31,11 @@ protected:
         steps(world, 150);  // settle
     }
 
+    // Height of the body's origin at rest on its wheels (see Car's mounts).
+    static float restHeight(const WheelSettings& s) {
+        return 0.2f + (1 - s.suspensionSpring.targetPosition) * s.suspensionDistance + s.radius;
+    }
+
     float heading() const {  // yaw, degrees in (-180, 180]; positive: turned right
         const Vec3 f = world.pose(car.body).rotation * Vec3::forward();
         return std::atan2(f.x, f.z) * kRadToDeg;
@@ -123,6 +128,32 @@ TEST_P(CarTest, BrakesStopItAndHoldIt) {
     steps(world, 100);
     EXPECT_LT(world.linearVelocity(car.body).length(), 0.02f);
     for (WheelId w : car.wheels) EXPECT_NEAR(world.wheelState(w).rpm, 0.0f, 0.5f);
+}
+
+TEST_P(CarTest, ClimbsAMeshRamp) {
+    // A 10 degree ramp of two triangles from z = 5 up to z = 25, then a flat deck.
+    const float top = 20 * std::tan(10 * kDegToRad);
+    ColliderDesc ramp = ColliderDesc::mesh(
+        {{-4, 0, 5}, {4, 0, 5}, {-4, top, 25}, {4, top, 25}, {-4, top, 45}, {4, top, 45}},
+        {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5});
+    ramp.user = 77;
+    world.addCollider({}, ramp);
+    car.drive(world, 600, 0, 0);
+    bool onRamp = false;
+    for (int i = 0; i < 400 && world.pose(car.body).position.z < 35; ++i) {
+        world.step();
+        onRamp = onRamp || world.wheelState(car.wheels[0]).hitUser == 77;
+    }
+    EXPECT_TRUE(onRamp);
+    const Pose pose = world.pose(car.body);
+    EXPECT_GE(pose.position.z, 35.0f);
+    // Up on the deck on all four wheels (a heavy damper settles slowly after the crest).
+    EXPECT_GT(pose.position.y, top + restHeight(settings()) - 0.05f);
+    EXPECT_LT(pose.position.y, top + restHeight(settings()) + 0.25f);
+    for (WheelId w : car.wheels) {
+        EXPECT_TRUE(world.wheelState(w).grounded);
+        EXPECT_EQ(world.wheelState(w).hitUser, 77u);
+    }
 }
 
 TEST_P(CarTest, CarWithoutWorkingWheelsRestsOnItsBody) {
