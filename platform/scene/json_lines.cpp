@@ -20,9 +20,13 @@ struct CountingIterator {
     const char* p;
     int* line;
     int* column;
+    int* tokenLine;  // line of the last non-blank character read
 
     reference operator*() const { return *p; }
     CountingIterator& operator++() {
+        // The parser reads one character past a number; a newline there must not move the
+        // number to the next line, so values take the line of their last visible character.
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') *tokenLine = *line;
         if (*p == '\n') {
             ++*line;
             *column = 0;
@@ -153,22 +157,22 @@ int JsonWithLines::lineOf(std::string pointer) const {
 
 bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& error) {
     out = {};
-    int line = 1, column = 0;
-    LineSax sax(out, line);
-    CountingIterator first{text.data(), &line, &column};
-    CountingIterator last{text.data() + text.size(), &line, &column};
+    int line = 1, column = 0, tokenLine = 1;
+    LineSax sax(out, tokenLine);
+    CountingIterator first{text.data(), &line, &column, &tokenLine};
+    CountingIterator last{text.data() + text.size(), &line, &column, &tokenLine};
     bool ok = false;
     try {
         ok = json::sax_parse(first, last, &sax);
     } catch (const std::exception& e) {
-        error = "line " + std::to_string(line) + ": " + e.what();
+        error = std::to_string(line) + ": " + e.what();
         return false;
     }
     if (!ok) {
         std::string what = sax.message();
         // nlohmann's message starts with "[json.exception.parse_error.101] parse error at ...".
         if (const auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         return false;
     }
     return true;

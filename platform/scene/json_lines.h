@@ -18,7 +18,7 @@ struct JsonWithLines {
     int lineOf(std::string pointer) const;
 };
 
-/// Parses `text`; on a syntax error returns false with `error` ("line L, column C: what").
+/// Parses `text`; on a syntax error returns false with `error` ("L:C: what", ready to follow "FILE:").
 bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& error);
 
 }  // namespace triform
