@@ -24,8 +24,8 @@
 // - Colliders: on a body, the offset is the collider's pose relative to the body's origin;
 //   without a body it is static level geometry and the offset is its world pose. Triangle meshes
 //   are static geometry only. Surfaces meet with friction 0.6 and no bounce. A dynamic body's
-//   rotational inertia comes from the bounding box of its solid colliders (a body without any
-//   turns like a ball of radius 0.5).
+//   rotational inertia is that of its one solid collider, or of the bounding box of several (a
+//   body without any turns like a ball of radius 0.5).
 // - Triggers report the colliders of dynamic and kinematic bodies whose shapes truly overlap
 //   them (touching counts; close bounding boxes do not), never static geometry, other triggers or
 //   colliders of their own body. Box corners are rounded by Bullet's 0.04-unit margin. A pair
