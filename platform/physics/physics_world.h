@@ -195,7 +195,8 @@ public:
     /// within `maxDistance` units (kInfinity for no limit). Nothing for a zero direction.
     std::optional<RayHit> rayCast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity) const;
 
-    /// Adds a wheel collider to a dynamic body. Empty handle for a stale body.
+    /// Adds a wheel collider to a body; it acts while the body is enabled and dynamic, and idles
+    /// otherwise. Empty handle for a stale body.
     WheelId addWheel(BodyId body, const WheelSettings& settings);
     /// Removes a wheel; its handle reads as gone from now on.
     void removeWheel(WheelId wheel);
