@@ -3,12 +3,16 @@
 #include <fstream>
 
 #include "app/scenario/scenario_probe.h"
+#include "platform/engine_classes.h"
 #include "platform/prefs/preference_store.h"
 
 namespace triform {
 
 ScenarioSession::ScenarioSession(std::filesystem::path scenesDir, std::filesystem::path dataDir)
     : scenesDir_(std::move(scenesDir)), dataDir_(std::move(dataDir)) {
+    // The runner drives the engine's widgets and reads its components, whatever else the
+    // application registers; both calls change nothing the second time.
+    registerEngineClasses();
     ScenarioProbe::registerClass();
     // The remote configuration backend starts out reachable and empty.
     const std::filesystem::path server = dataDir_ / Services::kRemoteConfigFile;
