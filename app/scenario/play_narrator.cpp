@@ -78,7 +78,7 @@ std::string PlayNarrator::sentence(const std::string& line) {
 
 void PlayNarrator::stamped(double gameTime, const std::string& text) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%7.2f s] ", gameTime);
+    std::snprintf(stamp, sizeof stamp, "[%6.2f s] ", gameTime);
     out_ << stamp << text << '\n';
     afterNarration_ = false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The play-through's voice: journal lines turned into short sentences a person can read, each
-// with the game time ("[  12.40 s] scene GamePlay is now active"), the player's actions, and
+// with the game time ("[ 12.40 s] scene GamePlay is now active"), the player's actions, and
 // the script's comments as narration.
 
 #include <ostream>
