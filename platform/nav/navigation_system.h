@@ -12,10 +12,11 @@
 // depend on the physics code.
 //
 // Each physics step, after the physics-step callbacks:
-//   1. The geometry is gathered again and compared with what the mesh was built from; when it
-//      differs (the first step after a scene load, a level root shown or hidden, a collider
-//      added or moved) the mesh is built anew and the agents placed on it. Gathering walks the
-//      active objects once and allocates nothing once warm; building costs milliseconds and
+//   1. The walkable pieces are looked over again; when the geometry they make differs from what
+//      the mesh was built from (the first step after a scene load, a level root shown or
+//      hidden, a collider added, moved or resized) the mesh is built anew and the agents placed
+//      on it. The look walks the active objects once, hashing each piece's handle, fields and
+//      the transform versions above it, and allocates nothing; building costs milliseconds and
 //      happens only on a change. A failed build is logged as an error and leaves no mesh.
 //   2. Each agent: a teleport (its transform written by someone else) warps it; changed fields
 //      are applied.
@@ -85,10 +86,15 @@ private:
         bool colliderChecked = false;
     };
 
+    enum class PieceKind : std::uint8_t { Surface, Collider };
+
     void findClasses();
+    template <class F>
+    void walk(SceneObject& o, bool underBody, std::uint64_t chain, F& f);
+    template <class F>
+    void forEachPiece(F&& f);
+    std::uint64_t signature();
     void gather(std::vector<Box>& out);
-    void gatherFrom(SceneObject& o, bool underBody, std::vector<Box>& out);
-    void addCollider(Component& c, std::vector<Box>& out);
     void build();
     void applyFields(NavAgent& a);
     void addAgentFor(NavAgent& a);
@@ -99,6 +105,7 @@ private:
     Classes classes_;
     std::vector<Box> builtFrom_;
     std::vector<Box> scratch_;
+    std::uint64_t signature_ = 0;
     bool built_ = false;
     int buildCount_ = 0;
     std::vector<Ref<NavAgent>> agents_;
