@@ -78,7 +78,10 @@ Component* TargetResolver::instance(const Target& t, std::string& error) const {
     if (all.size() == 1) return all[0];
     if (all.empty()) {
         error = "there is no instance of " + cls->name() + " in the loaded scenes" +
-                (world_.activeSceneName().empty() ? " (no scene is loaded)" : "");
+                (world_.sceneLoadPending()
+                     ? " (a scene load is pending: it completes at the start of the next frame)"
+                 : world_.activeSceneName().empty() ? " (no scene is loaded)"
+                                                    : "");
     } else {
         error = "none of the " + std::to_string(all.size()) + " instances of " + cls->name() +
                 " is active in the hierarchy (" + listPaths(all) + "): write " + cls->name() +
