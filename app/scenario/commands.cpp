@@ -411,11 +411,20 @@ bool raise(Step& s) {
     return true;
 }
 
+// The party a trigger notice names, as the physics step names it: the object of the nearest
+// rigid body at or above BODY (a car of several colliders enters as its body), else BODY.
+SceneObject& noticeParty(SceneObject& body) {
+    for (SceneObject* o = &body; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->className() == "Rigidbody") return *o;
+    return body;
+}
+
 bool trigger(Step& s, World::TriggerPhase phase) {
     if (!s.needArgs(2, 2)) return false;
     Resolved trig, body;
     if (!s.target(0, trig) || !s.target(1, body)) return false;
-    s.world().deliverTrigger(*trig.object, *body.object, phase);
+    s.world().deliverTrigger(*trig.object, noticeParty(*body.object), phase);
     return true;
 }
 
@@ -557,9 +566,11 @@ const std::vector<CommandEntry>& Commands::all() {
          "", link},
         {"call", "call CLASS.METHOD [ARG]", "calls a public method of the live instance", "", call},
         {"raise", "raise CLASS.EVENT [ARG]", "raises a process-wide event", "", raise},
-        {"enter", "enter TRIGGER BODY", "BODY enters the trigger volume of TRIGGER", "",
+        {"enter", "enter TRIGGER BODY",
+         "BODY (its rigid body's object) enters the trigger volume of TRIGGER", "",
          [](Step& s) { return trigger(s, World::TriggerPhase::Enter); }},
-        {"leave", "leave TRIGGER BODY", "BODY leaves the trigger volume of TRIGGER", "",
+        {"leave", "leave TRIGGER BODY",
+         "BODY (its rigid body's object) leaves the trigger volume of TRIGGER", "",
          [](Step& s) { return trigger(s, World::TriggerPhase::Leave); }},
         {"place",
          "place TARGET X Y Z [RX RY RZ] | place TARGET OTHER DX DY DZ | place TARGET OTHER ahead D",
