@@ -185,7 +185,7 @@ bool GameSettings::loadText(std::string_view text, const std::string& displayNam
         JsonWithLines doc;
         std::string error;
         if (!parseJsonWithLines(text, doc, error)) {
-            journal.logError(displayName + ": " + error + "; using the built-in settings");
+            journal.logError(displayName + ":" + error + "; using the built-in settings");
             return false;
         }
         Reader reader(doc, displayName, journal);

@@ -171,7 +171,11 @@ bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& 
     if (!ok) {
         std::string what = sax.message();
         // nlohmann's message starts with "[json.exception.parse_error.101] parse error at ...".
+        // nlohmann says "[json.exception.parse_error.101] parse error at line 4, column 3: ...";
+        // the position is ours already, keep what follows it.
         if (const auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        if (const auto p = what.find(": "); what.rfind("parse error at", 0) == 0 && p != std::string::npos)
+            what = what.substr(p + 2);
         error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         return false;
     }

@@ -87,7 +87,7 @@ TEST_F(Settings, BadDataIsReportedWithFileAndLine) {
         bool bannerIdApplied;  // "bannerAdUnitId": "top-2" sits in every file that has one
     } cases[] = {
         {"syntax error", "{\n  \"ads\": {\n    \"bannerAdUnitId\": \"top-2\",\n  }\n}",
-         "scenes/settings.json: line 4", false},
+         "scenes/settings.json:4:", false},
         {"wrong kind of id",
          "{\n  \"ads\": {\n    \"rewardedAdUnitId\": 5,\n    \"bannerAdUnitId\": \"top-2\"\n  }\n}",
          "scenes/settings.json:3: the ad setting \"rewardedAdUnitId\"", true},
@@ -111,7 +111,7 @@ TEST_F(Settings, BadDataIsReportedWithFileAndLine) {
         {"ads not an object", "{\n\"ads\": [\"top-2\"]}",
          "scenes/settings.json:2: \"ads\" must be an object", false},
         {"not an object", "[1, 2]", "scenes/settings.json:1: expected {\"ads\"", false},
-        {"empty file", "", "scenes/settings.json: line 1", false},
+        {"empty file", "", "scenes/settings.json:1:", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
