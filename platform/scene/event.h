@@ -33,16 +33,15 @@ public:
 
     /// Adds a member-function handler; (owner, method) identifies it for remove().
     template <class T, class M>
+    requires std::is_member_function_pointer_v<M>
     void add(T* owner, M method) {
-        static_assert(std::is_member_function_pointer_v<M>);
         Entry e{owner, keyOf(method), &callMember<T, M>, nullptr, kLive};
         entries_.push_back(std::move(e));
     }
     /// Removes the last added copy of (owner, method); nothing when there is none.
     template <class T, class M>
-    void remove(T* owner, M method) {
-        removeKey(owner, keyOf(method));
-    }
+    requires std::is_member_function_pointer_v<M>
+    void remove(T* owner, M method) { removeKey(owner, keyOf(method)); }
 
     /// Adds a free handler identified by `tag` (any address the caller owns, e.g. `this`).
     void add(const void* tag, Handler fn) {

@@ -187,7 +187,9 @@ bool setNumber(void* f, const Value& v, std::string& error) {
             error = "expected a 32-bit integer, found " + toString(v);
             return false;
         }
-    } else if (!std::isfinite(d)) {
+    } else if (!std::isfinite(d) ||
+               std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        // Out of the field's range the conversion would be undefined (float from 1e39).
         error = "expected a finite number";
         return false;
     }
@@ -207,14 +209,23 @@ bool loadNumber(void* f, const json& j, LoadContext&, std::string& error) {
             error = "expected an integer, found " + describeJson(j);
             return false;
         }
-        const auto i = j.get<std::int64_t>();
-        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max()) {
+        // A huge unsigned number would wrap to a negative int64 and pass the range check.
+        const bool huge =
+            j.is_number_unsigned() &&
+            j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        const auto i = huge ? std::int64_t{0} : j.get<std::int64_t>();
+        if (huge || i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max()) {
             error = "the integer " + j.dump() + " is out of range";
             return false;
         }
         *static_cast<T*>(f) = static_cast<T>(i);
     } else {
-        *static_cast<T*>(f) = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            error = "the number " + j.dump() + " is out of range";
+            return false;
+        }
+        *static_cast<T*>(f) = static_cast<T>(d);
     }
     return true;
 }

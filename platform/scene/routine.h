@@ -20,28 +20,72 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/routine_frame_pool.h"
+
 namespace triform {
 
-class RoutineScheduler;
-
 enum class WaitKind : std::uint8_t { GameSeconds, RealSeconds, NextFrame };
+
+struct WaitFor;
+struct WaitNextFrame;
 
 /// The return type of a routine function. Move-only; hand it to Component::startRoutine.
 class Routine {
 public:
     struct promise_type {
-        RoutineScheduler* scheduler = nullptr;
-        std::uint32_t slot = 0;
+        // What the routine is doing. The routine writes its own wait kind when it suspends at a
+        // wait, and kDone (kFailed after an exception) at its end; the scheduler reads this one
+        // byte when resume returns. kRunning is set while the scheduler resumes it outside its
+        // queue pass. (A routine stopped while it runs is noted by the scheduler.)
+        enum State : std::uint8_t {
+            kGameSeconds = static_cast<std::uint8_t>(WaitKind::GameSeconds),
+            kRealSeconds = static_cast<std::uint8_t>(WaitKind::RealSeconds),
+            kNextFrame = static_cast<std::uint8_t>(WaitKind::NextFrame),
+            kRunning,
+            kDone,
+            kFailed,
+        };
+        static constexpr std::uint32_t kNoIndex = ~std::uint32_t{0};
+        static constexpr std::uint32_t kMaxSlots = 1u << 24;
+
+        // Kept to 16 bytes, so that a frame fits a 48-byte block: ten thousand of them resumed
+        // each frame should stay in the cache.
+        double waitSeconds = 0;               // of the wait it is suspended at
+        std::uint32_t queueIndex = kNoIndex;  // its place in the scheduler's next-frame queue
+        State state = kRunning;
+        std::uint8_t slotBytes[3] = {};  // its scheduler slot, 24 bits
+
+        std::uint32_t slot() const {
+            return slotBytes[0] | (std::uint32_t{slotBytes[1]} << 8) |
+                   (std::uint32_t{slotBytes[2]} << 16);
+        }
+        void setSlot(std::uint32_t s) {
+            slotBytes[0] = static_cast<std::uint8_t>(s);
+            slotBytes[1] = static_cast<std::uint8_t>(s >> 8);
+            slotBytes[2] = static_cast<std::uint8_t>(s >> 16);
+        }
 
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            if (state != kFailed) state = kDone;
+            return {};
+        }
         void return_void() noexcept {}
         // A routine must not throw; one that does is ended and reported by the scheduler.
-        void unhandled_exception() noexcept { failed = true; }
-        bool failed = false;
+        void unhandled_exception() noexcept { state = kFailed; }
+        // Only the waits below can be awaited (anything else would suspend the routine for
+        // good). The wait is noted here, so the awaiter itself is empty: copying a just-built
+        // WaitFor inside the frame stalls the resume on a store-forwarding miss.
+        std::suspend_always await_transform(WaitFor w) noexcept;
+        std::suspend_always await_transform(WaitNextFrame) noexcept;
+        // Frames come from the routine frame pool (see routine_frame_pool.h).
+        static void* operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::release(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -71,22 +115,35 @@ private:
     Handle handle_;
 };
 
-/// What `co_await` takes. Use the helpers below.
+/// What `co_await` takes in a routine. Use the helpers below.
 struct WaitFor {
     WaitKind kind;
     double seconds;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
-    void await_resume() const noexcept {}
 };
+/// The next-frame wait has a type of its own, empty: the argument of a co_await is kept in the
+/// routine's frame, and the most common wait should not make every frame bigger.
+struct WaitNextFrame {
+    operator WaitFor() const { return {WaitKind::NextFrame, 0.0}; }  // NOLINT: same wait
+};
+
+inline std::suspend_always Routine::promise_type::await_transform(WaitFor w) noexcept {
+    waitSeconds = w.seconds;
+    state = static_cast<State>(w.kind);
+    return {};
+}
+inline std::suspend_always Routine::promise_type::await_transform(WaitNextFrame) noexcept {
+    state = kNextFrame;
+    return {};
+}
 
 /// Waits `seconds` of game time (scaled; stands still at time scale 0).
 inline WaitFor waitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
 /// Waits `seconds` of real time (goes on at time scale 0).
 inline WaitFor waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
 /// Waits until the next frame (goes on at time scale 0).
-inline WaitFor nextFrame() { return {WaitKind::NextFrame, 0.0}; }
+inline WaitNextFrame nextFrame() {
+    return {};
+}
 
 /// Identifies a started routine; stays safe to use after the routine ended.
 struct RoutineId {

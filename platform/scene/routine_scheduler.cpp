@@ -1,7 +1,5 @@
 #include "platform/scene/routine_scheduler.h"
 
-#include <cassert>
-
 namespace triform {
 
 namespace {
@@ -9,19 +7,15 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-void WaitFor::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    assert(p.scheduler && "a routine must be started through startRoutine");
-    p.scheduler->beginWait(p.slot, kind, seconds);
-}
-
 RoutineScheduler::RoutineScheduler() {
-    waiting_.reserve(64);
-    fresh_.reserve(64);
-    keep_.reserve(64);
+    queue_.reserve(64);
+    extras_.reserve(64);
+    dueExtras_.reserve(64);
 }
 
-RoutineScheduler::~RoutineScheduler() { stopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopAll();
+}
 
 RoutineId RoutineScheduler::start(Routine r, std::uint32_t owner) {
     Routine::Handle h = r.release();
@@ -30,122 +24,238 @@ RoutineId RoutineScheduler::start(Routine r, std::uint32_t owner) {
     if (!free_.empty()) {
         slot = free_.back();
         free_.pop_back();
+    } else if (slots_.size() < Promise::kMaxSlots) {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        generations_.push_back(1);
     } else {
-        slot = static_cast<std::uint32_t>(records_.size());
-        records_.emplace_back();
+        h.destroy();
+        if (report_) report_("too many timed routines at once; one was not started");
+        return {};
     }
-    Record& rec = records_[slot];
-    rec.handle = h;
-    rec.owner = owner;
-    rec.inUse = true;
-    rec.running = false;
-    rec.cancelled = false;
-    h.promise().scheduler = this;
-    h.promise().slot = slot;
+    slots_[slot].handle = h;
+    slots_[slot].owner = owner;
+    h.promise().setSlot(slot);
+    link(slot);
     ++live_;
-    const RoutineId id{slot, rec.generation};
-    run(slot);
+    const RoutineId id{slot, generations_[slot]};
+    run(h);
     return id;
 }
 
-void RoutineScheduler::run(std::uint32_t slot) {
-    {
-        Record& rec = records_[slot];
-        rec.running = true;
-        Routine::Handle h = rec.handle;
-        h.resume();  // may start other routines: records_ can grow, so re-read below
+void RoutineScheduler::link(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.owner >= ownerHeads_.size()) ownerHeads_.resize(s.owner + 1, kNone);
+    s.prevOfOwner = kNone;
+    s.nextOfOwner = ownerHeads_[s.owner];
+    if (s.nextOfOwner != kNone) slots_[s.nextOfOwner].prevOfOwner = slot;
+    ownerHeads_[s.owner] = slot;
+}
+
+void RoutineScheduler::unlink(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.prevOfOwner != kNone)
+        slots_[s.prevOfOwner].nextOfOwner = s.nextOfOwner;
+    else
+        ownerHeads_[s.owner] = s.nextOfOwner;
+    if (s.nextOfOwner != kNone) slots_[s.nextOfOwner].prevOfOwner = s.prevOfOwner;
+    s.prevOfOwner = s.nextOfOwner = kNone;
+}
+
+bool RoutineScheduler::running(Routine::Handle h) const {
+    return h == resuming_ || h.promise().state == Promise::kRunning;
+}
+
+void RoutineScheduler::run(Routine::Handle h) {
+    h.promise().state = Promise::kRunning;
+    h.resume();  // may start or stop other routines; slots_ may grow
+    settle(h);
+}
+
+// The pass's own path: run() then settle(), with the usual outcome (it waits for the next frame
+// again and there is room behind the read position) inline. The routine is marked running in
+// the scheduler (resuming_), not in its frame: one store less into a line not yet cached.
+inline void RoutineScheduler::resumeQueued(Routine::Handle h) {
+    resuming_ = h;
+    h.resume();
+    resuming_ = {};
+    Promise& p = h.promise();
+    if (p.state == Promise::kNextFrame && write_ < read_ && cancelled_.empty()) [[likely]] {
+        p.queueIndex = static_cast<std::uint32_t>(write_);
+        queue_[write_++] = h;
+        return;
     }
-    Record& rec = records_[slot];
-    rec.running = false;
-    if (rec.handle.done() || rec.cancelled) {
-        if (rec.handle.promise().failed && report_) report_("a timed routine ended by an exception");
-        finish(slot);
+    settle(h);
+}
+
+void RoutineScheduler::cancelRunning(Routine::Handle h) {
+    for (const Routine::Handle c : cancelled_)
+        if (c == h) return;
+    cancelled_.push_back(h);
+}
+
+bool RoutineScheduler::takeCancelled(Routine::Handle h) {
+    for (std::size_t i = 0; i < cancelled_.size(); ++i) {
+        if (cancelled_[i] != h) continue;
+        cancelled_.erase(cancelled_.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
     }
+    return false;
+}
+
+void RoutineScheduler::settle(Routine::Handle h) {
+    Promise& p = h.promise();
+    if (takeCancelled(h) && p.state != Promise::kFailed) p.state = Promise::kDone;
+    switch (p.state) {
+        case Promise::kNextFrame:
+            waitNextFrame(h);
+            return;
+        case Promise::kGameSeconds:
+            addExtra(h, WaitKind::GameSeconds, now_.game + p.waitSeconds);
+            return;
+        case Promise::kRealSeconds:
+            addExtra(h, WaitKind::RealSeconds, now_.real + p.waitSeconds);
+            return;
+        case Promise::kFailed:
+            if (report_) report_("a timed routine ended by an exception");
+            finish(p.slot());
+            return;
+        case Promise::kRunning:  // cannot be: a routine that returns from resume has waited
+        case Promise::kDone:
+            finish(p.slot());
+            return;
+    }
+}
+
+RoutineScheduler::Key RoutineScheduler::keyNow() const {
+    if (passOpen_) return {now_.frame, static_cast<std::uint32_t>(write_)};
+    if (passFrame_ == now_.frame) return {now_.frame, static_cast<std::uint32_t>(queue_.size())};
+    return {now_.frame, 0};  // this frame's pass is still to come: before all it writes
+}
+
+void RoutineScheduler::waitNextFrame(Routine::Handle h) {
+    Promise& p = h.promise();
+    if (passOpen_ ? write_ < read_ : passFrame_ == now_.frame) {
+        // Room behind the pass's read position, or after this frame's pass: behind everything.
+        const std::size_t i = passOpen_ ? write_++ : queue_.size();
+        if (passOpen_)
+            queue_[i] = h;
+        else
+            queue_.push_back(h);
+        p.queueIndex = static_cast<std::uint32_t>(i);
+        return;
+    }
+    p.queueIndex = Promise::kNoIndex;
+    addExtra(h, WaitKind::NextFrame, 0);
+}
+
+void RoutineScheduler::addExtra(Routine::Handle h, WaitKind kind, double until) {
+    const std::uint32_t slot = h.promise().slot();
+    extras_.push_back({keyNow(), extraOrder_++, slot, generations_[slot], until, kind});
 }
 
 void RoutineScheduler::finish(std::uint32_t slot) {
-    Record& rec = records_[slot];
-    if (!rec.inUse) return;
-    rec.handle.destroy();
-    rec.handle = {};
-    rec.inUse = false;
-    ++rec.generation;  // queued ids of this slot go stale
+    Slot& s = slots_[slot];
+    if (!s.handle) return;
+    const Routine::Handle h = s.handle;
+    // Clear its queue entry, if it has one (a stale copy the pass already read is harmless).
+    const std::uint32_t i = h.promise().queueIndex;
+    if (i < queue_.size() && queue_[i] == h) queue_[i] = {};
+    unlink(slot);
+    s.handle = {};
+    ++generations_[slot];  // its extras and ids go stale
     free_.push_back(slot);
     --live_;
-}
-
-void RoutineScheduler::beginWait(std::uint32_t slot, WaitKind kind, double seconds) {
-    Record& rec = records_[slot];
-    rec.kind = kind;
-    rec.since = now_.frame;
-    rec.until = kind == WaitKind::GameSeconds   ? now_.game + seconds
-                : kind == WaitKind::RealSeconds ? now_.real + seconds
-                                                : 0.0;
-    fresh_.push_back({slot, rec.generation});
-}
-
-bool RoutineScheduler::due(const Record& r) const {
-    if (now_.frame <= r.since) return false;
-    switch (r.kind) {
-        case WaitKind::GameSeconds:
-            return now_.game + kTimeEpsilon >= r.until;
-        case WaitKind::RealSeconds:
-            return now_.real + kTimeEpsilon >= r.until;
-        case WaitKind::NextFrame:
-            return true;
-    }
-    return true;
+    h.destroy();  // last: the frame's locals may start or stop routines as they go
 }
 
 void RoutineScheduler::resumeDue() {
-    // Everything that began waiting before this pass, oldest first.
-    waiting_.insert(waiting_.end(), fresh_.begin(), fresh_.end());
-    fresh_.clear();
-    keep_.clear();
-    for (std::size_t i = 0; i < waiting_.size(); ++i) {
-        const RoutineId id = waiting_[i];
-        if (!alive(id)) continue;
-        if (!due(records_[id.slot])) {
-            keep_.push_back(id);
-            continue;
+    const std::uint64_t frame = now_.frame;
+    // Due extras, in the order they began; the rest stay, in order.
+    dueExtras_.clear();
+    std::size_t kept = 0;
+    for (const Extra& x : extras_) {
+        if (generations_[x.slot] != x.generation) continue;  // ended meanwhile
+        bool due = x.key.frame < frame;
+        if (due && x.kind != WaitKind::NextFrame) {
+            const double now = x.kind == WaitKind::GameSeconds ? now_.game : now_.real;
+            due = now + kTimeEpsilon >= x.until;
         }
-        run(id.slot);  // a new wait lands in fresh_, behind everything kept
+        if (due)
+            dueExtras_.push_back(x);
+        else
+            extras_[kept++] = x;
     }
-    waiting_.swap(keep_);
-    keep_.clear();
+    extras_.resize(kept);
+
+    // queue_ holds the next-frame waits that began in the previous frame (during its pass, or
+    // after it). A due extra comes before queue_[k] if it began in an earlier frame, or in the
+    // previous frame at a position up to k.
+    passOpen_ = true;
+    passFrame_ = frame;
+    read_ = write_ = 0;
+    const std::size_t n = queue_.size();
+    std::size_t e = 0;
+    auto extraAt = [&]() -> std::size_t {  // the read position the next due extra runs at
+        if (e == dueExtras_.size()) return n + 1;
+        const Key& k = dueExtras_[e].key;
+        return k.frame + 1 < frame ? 0 : k.position;
+    };
+    std::size_t nextExtra = extraAt();
+    for (;;) {
+        while (read_ >= nextExtra && e < dueExtras_.size()) {
+            const Extra x = dueExtras_[e++];
+            if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);
+            nextExtra = extraAt();
+        }
+        if (read_ == n) break;
+        if (const Routine::Handle h = queue_[read_++]) resumeQueued(h);
+    }
+    for (; e < dueExtras_.size(); ++e) {  // positions past the end of the queue
+        const Extra x = dueExtras_[e];
+        if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);
+    }
+    queue_.resize(write_);
+    passOpen_ = false;
 }
 
 bool RoutineScheduler::alive(RoutineId id) const {
-    return id.slot < records_.size() && records_[id.slot].inUse &&
-           records_[id.slot].generation == id.generation;
+    return id.slot < slots_.size() && slots_[id.slot].handle &&
+           generations_[id.slot] == id.generation;
 }
 
 void RoutineScheduler::stop(RoutineId id) {
     if (!alive(id)) return;
-    Record& rec = records_[id.slot];
-    if (rec.running)
-        rec.cancelled = true;
+    const Routine::Handle h = slots_[id.slot].handle;
+    if (running(h))
+        cancelRunning(h);
     else
         finish(id.slot);
 }
 
 void RoutineScheduler::stopOwnedBy(std::uint32_t owner) {
-    for (std::uint32_t s = 0; s < records_.size(); ++s) {
-        Record& rec = records_[s];
-        if (!rec.inUse || rec.owner != owner) continue;
-        if (rec.running)
-            rec.cancelled = true;
-        else
-            finish(s);
+    if (owner >= ownerHeads_.size()) return;
+    // Walks only this owner's routines. Ending one runs its frame's destructors, which may start
+    // or stop others, so the walk starts again from the head after each; running routines (the
+    // caller's own, or one that started it) are marked and end when they next wait.
+    for (;;) {
+        std::uint32_t s = ownerHeads_[owner];
+        while (s != kNone && running(slots_[s].handle)) {
+            cancelRunning(slots_[s].handle);
+            s = slots_[s].nextOfOwner;
+        }
+        if (s == kNone) return;
+        finish(s);
     }
 }
 
 void RoutineScheduler::stopAll() {
-    for (std::uint32_t s = 0; s < records_.size(); ++s) {
-        if (records_[s].inUse) finish(s);
+    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
+        if (slots_[s].handle) finish(s);
     }
-    waiting_.clear();
-    fresh_.clear();
+    queue_.clear();
+    extras_.clear();
+    cancelled_.clear();
 }
 
 }  // namespace triform

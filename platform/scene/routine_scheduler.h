@@ -1,6 +1,17 @@
 #pragma once
 // Keeps the started routines of one world and resumes them when their wait is over.
 // Internal to the engine layer: components use Component::startRoutine.
+//
+// How the frame's pass stays cheap. Routines waiting for the next frame are one handle each in
+// queue_, in the order their waits began. The pass reads queue_ front to back, resumes each
+// routine, and writes the ones that wait for the next frame again back into queue_ behind the
+// read position, so queue_ is compacted in place and stays in order. A routine that ends
+// clears its own entry (its promise knows where it is).
+// Every other wait is an "extra" with a key: the frame in which it began and its position, the
+// index in queue_ before which it comes (waits begun during a pass where no room is left
+// behind the read position, waits begun before the frame's pass, and all timed waits). The pass
+// resumes due extras where their position says, so that all due routines resume in the order
+// their waits began.
 
 #include <cstdint>
 #include <functional>
@@ -38,38 +49,67 @@ public:
     void stopAll();
     /// True while the routine has not ended.
     bool alive(RoutineId id) const;
-    /// Resumes, in the order they began waiting, the routines whose wait is over.
+    /// Resumes, in the order they began waiting, the routines whose wait is over. Once a frame.
     void resumeDue();
     /// Number of routines not yet ended.
     std::size_t count() const { return live_; }
     /// Called with a message when a routine ends by an exception.
     void setFailureReporter(std::function<void(std::string_view)> f) { report_ = std::move(f); }
 
-    /// Called by the awaiter of a suspending routine.
-    void beginWait(std::uint32_t slot, WaitKind kind, double seconds);
-
 private:
-    struct Record {
-        Routine::Handle handle;
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    using Promise = Routine::promise_type;
+    struct Slot {
+        Routine::Handle handle;  // empty while the slot is free
         std::uint32_t owner = 0;
-        std::uint32_t generation = 1;
-        WaitKind kind = WaitKind::NextFrame;
-        double until = 0;
-        std::uint64_t since = 0;  // frame in which the wait began
-        bool inUse = false;
-        bool running = false;
-        bool cancelled = false;
+        std::uint32_t prevOfOwner = kNone, nextOfOwner = kNone;  // the owner's routines
+    };
+    /// Where an extra stands among the next-frame waits (see the top of this file).
+    struct Key {
+        std::uint64_t frame;     // in which its wait began
+        std::uint32_t position;  // the queue_ index it comes before, as queue_ is after that
+                                 // frame's pass
+    };
+    struct Extra {
+        Key key;
+        std::uint64_t order;  // when it began, among all extras
+        std::uint32_t slot, generation;
+        double until;   // timed waits only
+        WaitKind kind;  // NextFrame for next-frame extras
     };
 
-    void run(std::uint32_t slot);  // resume and settle
+    void run(Routine::Handle h);            // resume outside the queue, then settle
+    void resumeQueued(Routine::Handle h);   // the pass's own path
+    void settle(Routine::Handle h);         // after a resume: end it, or note its wait
+    void waitNextFrame(Routine::Handle h);  // it waits for the next frame from now
+    void addExtra(Routine::Handle h, WaitKind kind, double until);
+    Key keyNow() const;
+    bool running(Routine::Handle h) const;  // being resumed (a routine it started may stop it)
+    void cancelRunning(Routine::Handle h);
+    bool takeCancelled(Routine::Handle h);  // true (and forgets it) if h was stopped meanwhile
     void finish(std::uint32_t slot);
-    bool due(const Record& r) const;
+    void link(std::uint32_t slot);
+    void unlink(std::uint32_t slot);
 
-    std::vector<Record> records_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> generations_;  // by slot; ids of ended routines no longer match
     std::vector<std::uint32_t> free_;
-    std::vector<RoutineId> waiting_;  // began waiting before the current resume pass
-    std::vector<RoutineId> fresh_;    // began waiting since
-    std::vector<RoutineId> keep_;
+    std::vector<std::uint32_t> ownerHeads_;  // by owner: its newest routine, or kNone
+
+    std::vector<Routine::Handle> queue_;  // next-frame waits in order; empty handles: ended
+    std::vector<Extra> extras_;           // every other wait, in the order they began
+    std::vector<Extra> dueExtras_;        // scratch for one pass
+    std::uint64_t extraOrder_ = 0;
+
+    // The pass: the frame of the last one begun, whether it is running, and its read and write
+    // positions in queue_.
+    std::uint64_t passFrame_ = 0;
+    bool passOpen_ = false;
+    std::size_t read_ = 0, write_ = 0;
+    Routine::Handle resuming_;  // the routine the pass is resuming now
+    // Routines stopped while they ran: each ends when its resume returns (usually empty).
+    std::vector<Routine::Handle> cancelled_;
+
     Clock now_;
     std::size_t live_ = 0;
     std::function<void(std::string_view)> report_;

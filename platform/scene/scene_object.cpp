@@ -70,6 +70,9 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->object_ = this;
     if (!c->info_) c->info_ = Registry::global().find(typeid(ref));
+    // Made outside addComponent<T> (a plain make_unique): take the class's per-frame hooks from
+    // the registry, else it would never be updated.
+    if (c->hooks_ == 0 && c->info_) c->hooks_ = c->info_->hooks_;
     world_->registerComponent(ref);
     components_.push_back(std::move(c));
     if (activeInHierarchy_) world_->wakeAndEnable(ref);

@@ -18,19 +18,28 @@
 //
 // Scene load: objects are woken in scene order (depth first, parents before children), each
 // object's components in their order, each wake directly followed by that component's enable.
-// All starts run after the whole scene has woken, before the first frame update.
+// All starts run after the whole scene has woken, before the first frame update. Starts run in
+// the order the components' enables began (so in scene order at a load, even when an enable
+// shows another object); each component joins the updates in the order it started.
+//
+// Unloading a scene (and destroying the world): every object to go is disabled first, then
+// every one is destroyed, in scene order; so a destroy callback reaches no handler of an object
+// that goes with it. Persistent objects (markPersistent) are left alone by scene unloads.
 //
 // In the middle of a frame:
 // - Showing an object (or adding a component to an active one) wakes and enables at once; its
 //   start runs before its first update: at the next start point of the frame (before physics
 //   and again before frame updates), else in the next frame.
 // - Hiding an object disables its components at once and ends the routines of every object
-//   that leaves the active hierarchy.
+//   that leaves the active hierarchy (a routine that hides its own object runs on to its next
+//   wait and ends there).
 // - destroy() takes effect at the end of the frame (step 7 of World::runFrame); a delayed
 //   destroy after that many seconds of game time. A destroyed object's handles read as empty
 //   from then on; until then it still answers.
 // - Lists being walked (updates, events) are never invalidated: a component removed during a
 //   walk is skipped by it, one added joins from the next walk.
+// - A callback that throws is logged ("log-error /Path: Class update failed: what") and the
+//   frame goes on; the component stays as it was (it is called again next time).
 //
 // Copying (World::instantiate) copies children and components; references inside the copy that
 // pointed into the original point into the copy.
@@ -91,7 +100,8 @@ public:
     /// object is active. Returns it (owned by the object).
     template <class T, class... Args>
     T& addComponent(Args&&... args);
-    /// Adds an already made component (the scene loader and copies use this).
+    /// Adds an already made component (the scene loader and copies use this). Its per-frame
+    /// hooks come from its registered class; prefer addComponent<T> for unregistered classes.
     Component& addComponent(std::unique_ptr<Component> c);
 
     /// The first component of class T (or a subclass), or nullptr.

@@ -1,7 +1,10 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cmath>
+#include <exception>
 
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/registry.h"
@@ -9,10 +12,47 @@
 namespace triform {
 
 namespace {
+// The live worlds of this thread, oldest first; handles resolve against the newest. Worlds may
+// end in any order, so the active one is always taken from this list, never remembered.
+thread_local std::vector<World*> gLive;
 thread_local World* gActive = nullptr;
-std::uint32_t gNextSerial = 1;
+std::atomic<std::uint32_t> gNextSerial{1};
 constexpr double kTimeEpsilon = 1e-7;
 enum ListId { kPhysicsList = 0, kUpdateList = 1, kLateList = 2 };
+
+// The frame is the boundary between the engine and game code: an exception thrown by a callback
+// is logged ("log-error /Path: Class update failed: what") and the frame goes on. Costs nothing
+// while nothing throws.
+void reportFailure(World& w, const std::string& where, const char* what, const char* why) noexcept {
+    try {
+        w.logError(where + " " + what + " failed: " + why);
+    } catch (...) {  // out of memory while logging: nothing more to do
+    }
+}
+std::string describe(const Component& c) {
+    const std::string cls = c.className().empty() ? "component" : std::string(c.className());
+    return c.object().path() + ": " + cls;
+}
+template <class F>
+void guarded(Component& c, const char* what, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportFailure(c.world(), describe(c), what, e.what());
+    } catch (...) {
+        reportFailure(c.world(), describe(c), what, "an unknown exception");
+    }
+}
+template <class F>
+void guarded(World& w, const char* who, const char* what, F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportFailure(w, who, what, e.what());
+    } catch (...) {
+        reportFailure(w, who, what, "an unknown exception");
+    }
+}
 }  // namespace
 
 namespace detail {
@@ -42,19 +82,27 @@ AnyRef::AnyRef(const Component* c) {
     generation_ = c->generation_;
 }
 
-World::World() : serial_(gNextSerial++), previousActive_(gActive) {
+World::World() : serial_(gNextSerial++) {
+    gLive.push_back(this);
     gActive = this;
     routines_.setFailureReporter([this](std::string_view m) { logError(m); });
 }
 
 World::~World() {
     tearingDown_ = true;
-    // Objects go first, with their disable and destroy callbacks, while systems still exist.
-    while (!roots_.empty()) destroyNow(*roots_.back());
+    gActive = this;  // its own callbacks run now and resolve their handles against it
+    // Objects go first, with their disable and destroy callbacks, while systems still exist:
+    // every object is disabled, then every object destroyed, in scene order. (Callbacks may
+    // create objects; those go in a further round.)
+    while (!roots_.empty()) {
+        std::vector<ObjectRef> all(roots_.begin(), roots_.end());
+        destroyTogether(all);
+    }
     routines_.stopAll();
     systems_.clear();
     if (prefs_) prefs_->flush();
-    if (gActive == this) gActive = previousActive_;
+    std::erase(gLive, this);
+    gActive = gLive.empty() ? nullptr : gLive.back();
 }
 
 World* World::active() { return gActive; }
@@ -177,7 +225,7 @@ void World::onBecameInactive(SceneObject& o) {
 void World::wakeAndEnable(Component& c) {
     if (!c.woken_) {
         c.woken_ = true;
-        c.onWake();
+        guarded(c, "wake", [&] { c.onWake(); });
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy_) enableComponent(c);
 }
@@ -186,23 +234,23 @@ void World::enableComponent(Component& c) {
     if (c.live_) return;
     if (!c.woken_) {  // enabled on an object that was active before it was added
         c.woken_ = true;
-        c.onWake();
+        guarded(c, "wake", [&] { c.onWake(); });
         if (c.live_ || !c.enabled_ || !c.object_->activeInHierarchy_) return;
     }
     c.live_ = true;
-    c.onEnable();
-    if (!c.live_) return;  // disabled itself
-    if (c.started_)
-        join(c);
-    else
-        queueStart(c);
+    // Queued before the callback runs, so that starts follow the order in which enables began
+    // (scene order at a load, even when an enable shows another object).
+    if (!c.started_) queueStart(c);
+    guarded(c, "enable", [&] { c.onEnable(); });
+    if (!c.live_) return;  // disabled itself; its queued start is skipped
+    if (c.started_) join(c);
 }
 
 void World::disableComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
     leave(c);
-    c.onDisable();
+    guarded(c, "disable", [&] { c.onDisable(); });
 }
 
 void World::queueStart(Component& c) {
@@ -220,7 +268,7 @@ void World::runPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->live_) continue;
             c->started_ = true;
-            c->onStart();
+            guarded(*c, "start", [c] { c->onStart(); });
             if (c->live_) join(*c);
         }
         startBatch_.clear();
@@ -278,12 +326,18 @@ void World::destroy(SceneObject& o, double delaySeconds) {
 
 void World::runDueDestroys() {
     for (int guard = 0; guard < 64 && !pendingDestroys_.empty(); ++guard) {
+        // Split in place, keeping the order of both parts. (std::stable_partition would take a
+        // scratch buffer from the heap every frame while a delayed destroy waits.)
         dueBatch_.clear();
         const double now = time_.gameTime_ + kTimeEpsilon;
-        auto keep = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                          [now](const PendingDestroy& p) { return p.due > now; });
-        dueBatch_.assign(keep, pendingDestroys_.end());
-        pendingDestroys_.erase(keep, pendingDestroys_.end());
+        std::size_t kept = 0;
+        for (PendingDestroy& p : pendingDestroys_) {
+            if (p.due > now)
+                pendingDestroys_[kept++] = p;
+            else
+                dueBatch_.push_back(p);
+        }
+        pendingDestroys_.resize(kept);
         if (dueBatch_.empty()) break;
         for (const PendingDestroy& p : dueBatch_) {
             if (SceneObject* o = p.object.get()) destroyNow(*o);
@@ -302,7 +356,7 @@ void World::destroyNow(SceneObject& o) {
     };
     visit(o, collect);
     for (const AnyRef& r : woken)
-        if (Component* c = r.get()) c->onDestroy();
+        if (Component* c = r.get()) guarded(*c, "destroy", [c] { c->onDestroy(); });
     if (!objectAt(o.slot_, o.generation_)) return;  // already gone through a callback
     if (o.parent_)
         std::erase(o.parent_->children_, &o);
@@ -318,6 +372,9 @@ void World::releaseTree(SceneObject& o) {
         child->parent_ = nullptr;
         releaseTree(*child);
     }
+    // A callback may have shown the object again while it was being destroyed; no routine may
+    // outlive it (a routine holds its component by pointer).
+    if (o.routines_ > 0) routines_.stopOwnedBy(o.slot_);
     for (const auto& c : o.components_) {
         leave(*c);
         ComponentSlot& s = componentSlots_[c->slot_];
@@ -416,9 +473,15 @@ void World::deliverTrigger(SceneObject& trigger, SceneObject& other, TriggerPhas
         Component& c = *trigger.components_[i];
         if (!c.live_) continue;
         switch (phase) {
-            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
-            case TriggerPhase::Stay: c.onTriggerStay(other); break;
-            case TriggerPhase::Leave: c.onTriggerLeave(other); break;
+            case TriggerPhase::Enter:
+                guarded(c, "trigger enter", [&] { c.onTriggerEnter(other); });
+                break;
+            case TriggerPhase::Stay:
+                guarded(c, "trigger stay", [&] { c.onTriggerStay(other); });
+                break;
+            case TriggerPhase::Leave:
+                guarded(c, "trigger leave", [&] { c.onTriggerLeave(other); });
+                break;
         }
     }
 }
@@ -426,7 +489,8 @@ void World::deliverTrigger(SceneObject& trigger, SceneObject& other, TriggerPhas
 // --- The frame -------------------------------------------------------------------------------
 
 void World::runFrame(double seconds) {
-    if (seconds < 0) seconds = 0;
+    // A host clock glitch (negative, NaN, infinite) must not poison time or loop physics forever.
+    if (!(seconds >= 0) || !std::isfinite(seconds)) seconds = 0;
     ++time_.frameCount_;
     time_.unscaledDeltaTime_ = static_cast<float>(seconds);
     time_.deltaTime_ = static_cast<float>(seconds * time_.timeScale_);
@@ -448,10 +512,13 @@ void World::runFrame(double seconds) {
         time_.physicsTime_ += fixed;
         WalkList& pl = lists_[kPhysicsList];
         pl.walking = true;
-        walkList(pl.items, [](Component& c) { c.onPhysicsStep(); });
+        walkList(pl.items,
+                 [](Component& c) { guarded(c, "physics step", [&] { c.onPhysicsStep(); }); });
         pl.walking = false;
-        for (auto& s : systems_) s.ptr->physicsStep(fixed);
-        for (auto& s : systems_) s.ptr->afterPhysicsStep();
+        for (auto& s : systems_)
+            guarded(*this, "a system", "physics step", [&] { s.ptr->physicsStep(fixed); });
+        for (auto& s : systems_)
+            guarded(*this, "a system", "trigger delivery", [&] { s.ptr->afterPhysicsStep(); });
         time_.inPhysicsStep_ = false;
         if (pl.holes) closeHoles(pl, kPhysicsList);
     }
@@ -460,18 +527,20 @@ void World::runFrame(double seconds) {
     {
         WalkList& ul = lists_[kUpdateList];
         ul.walking = true;
-        walkList(ul.items, [](Component& c) { c.onUpdate(); });
+        walkList(ul.items, [](Component& c) { guarded(c, "update", [&] { c.onUpdate(); }); });
         ul.walking = false;
         if (ul.holes) closeHoles(ul, kUpdateList);
     }
-    for (auto& s : systems_) s.ptr->frameUpdate(time_.realTime_);
+    for (auto& s : systems_)
+        guarded(*this, "a system", "frame update", [&] { s.ptr->frameUpdate(time_.realTime_); });
     // 5. Routines.
     routines_.resumeDue();
     // 6. Late updates.
     {
         WalkList& ll = lists_[kLateList];
         ll.walking = true;
-        walkList(ll.items, [](Component& c) { c.onLateUpdate(); });
+        walkList(ll.items,
+                 [](Component& c) { guarded(c, "late update", [&] { c.onLateUpdate(); }); });
         ll.walking = false;
         if (ll.holes) closeHoles(ll, kLateList);
     }
@@ -479,7 +548,7 @@ void World::runFrame(double seconds) {
     runDueDestroys();
     if (prefs_) prefs_->endOfFrame(time_.realTime_);
     // 8. The host.
-    if (renderHook_) renderHook_(*this);
+    if (renderHook_) guarded(*this, "the host", "render", [&] { renderHook_(*this); });
     input_.endFrame();
 }
 
@@ -529,7 +598,9 @@ void World::completeSceneLoad() {
     const int index = pendingScene_;
     pendingScene_ = -1;
     if (prefs_) prefs_->flush();
-    const bool ok = sceneSource_->build(*this, index, [this] { unloadScene(); });
+    bool ok = false;
+    guarded(*this, "the scene source", "build",
+            [&] { ok = sceneSource_->build(*this, index, [this] { unloadScene(); }); });
     if (!ok) return;
     activeSceneIndex_ = index;
     activeSceneName_ = sceneSource_->nameAt(index);
@@ -540,7 +611,18 @@ void World::unloadScene() {
     std::vector<ObjectRef> doomed;
     for (SceneObject* r : roots_)
         if (!r->persistent_ && !r->awaitingBuild_) doomed.push_back(ObjectRef(r));
-    for (const ObjectRef& r : doomed)
+    destroyTogether(doomed);
+}
+
+void World::destroyTogether(const std::vector<ObjectRef>& roots) {
+    // Disable everything first: a destroy callback then reaches no handler of the old scene.
+    for (const ObjectRef& r : roots) {
+        if (SceneObject* o = r.get()) {
+            o->destroyRequested_ = true;
+            if (o->activeInHierarchy_) o->refreshActive(false);
+        }
+    }
+    for (const ObjectRef& r : roots)
         if (SceneObject* o = r.get()) destroyNow(*o);
 }
 

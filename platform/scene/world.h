@@ -4,8 +4,8 @@
 // fresh World; handles resolve against the world active on this thread (the newest live one).
 //
 // Each frame (runFrame), in this order:
-//   1. A scene load requested earlier completes: the old scene's non-persistent objects are
-//      disabled and destroyed, the new scene is built, woken and enabled.
+//   1. A scene load requested earlier completes: the old scene's non-persistent objects are all
+//      disabled, then all destroyed; the new scene is built, woken and enabled.
 //   2. Pending starts.
 //   3. Physics: as many fixed steps as the scaled time owes (none at time scale 0). Each step
 //      runs the physics-step callbacks, then every system's physicsStep (bodies, wheels,
@@ -16,6 +16,8 @@
 //   6. Late updates (cameras that follow).
 //   7. Due destroys. The preference store writes itself out if anything changed.
 //   8. The host renders and mixes audio (headless: nothing); see setRenderHook.
+// A frame time that is negative or not finite counts as 0. Exceptions thrown by components,
+// systems, the scene source or the render hook are logged and the frame goes on.
 
 #include <cstdint>
 #include <functional>
@@ -96,7 +98,7 @@ public:
     /// Calls f(SceneObject&) for every object in scene order (depth first).
     template <class F>
     void forEachObject(F&& f) const {
-        for (SceneObject* r : roots_) visit(*r, f);
+        for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i], f);
     }
     /// The first object active in the hierarchy with this tag, in scene order, or nullptr.
     SceneObject* findWithTag(std::string_view tag) const;
@@ -240,7 +242,6 @@ private:
     // Object lifecycle.
     void attach(SceneObject& object, SceneObject* parent);
     void registerComponent(Component& c);
-    void activateTree(SceneObject& object);
     void onBecameActive(SceneObject& object);
     void onBecameInactive(SceneObject& object);
     void wakeAndEnable(Component& c);
@@ -250,9 +251,10 @@ private:
     void runPendingStarts();
     void join(Component& c);
     void leave(Component& c);
-    void walk(WalkList& list, void (Component::*hook)());
     static void closeHoles(WalkList& list, int which);
     void destroyNow(SceneObject& object);
+    /// Disables every tree, then destroys every tree (scene unload, world teardown).
+    void destroyTogether(const std::vector<ObjectRef>& roots);
     void releaseTree(SceneObject& object);
     void runDueDestroys();
     void completeSceneLoad();
@@ -262,7 +264,6 @@ private:
                           std::vector<std::pair<const Component*, Component*>>& components);
 
     std::uint32_t serial_;
-    World* previousActive_;
     std::vector<ObjectSlot> objectSlots_;
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;

@@ -1,0 +1,260 @@
+// The engine core against the plain C++ it stands for. Each benchmark times the engine and the
+// raw loop in the same iterations (alternating which goes first) and reports:
+//   engine_us, raw_us   microseconds per frame (or per raise)
+//   ratio               engine / raw (the goal: at most 1.5)
+//   allocs_per_frame    heap allocations per engine frame in steady state (the goal: 0),
+//                       counted by the replaced global operator new below
+// Sections: allocation counting; frame updates; routines; events; a mixed frame.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <coroutine>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/scene/event.h"
+#include "platform/scene/world.h"
+
+// --- Allocation counting ----------------------------------------------------------------------
+
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+
+void* countedAlloc(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t>(a);
+    const std::size_t size = (n + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, size == 0 ? align : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return countedAlloc(n);
+}
+void* operator new[](std::size_t n) {
+    return countedAlloc(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return countedAlignedAlloc(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return countedAlignedAlloc(n, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace triform {
+namespace {
+
+constexpr int kCount = 10000;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmUpFrames = 120;  // two seconds: every timed wait has come round once
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double microseconds(F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+/// Times `engine` and `raw` in every iteration and sets the counters described at the top.
+template <class Engine, class Raw>
+void compare(benchmark::State& state, Engine&& engine, Raw&& raw) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        engine();
+        raw();
+    }
+    double engineUs = 0, rawUs = 0;
+    std::uint64_t allocations = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const bool engineFirst = (n & 1) == 0;
+        if (!engineFirst) rawUs += microseconds(raw);
+        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const double e = microseconds(engine);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        engineUs += e;
+        if (engineFirst) rawUs += microseconds(raw);
+        state.SetIterationTime(e * 1e-6);
+        ++n;
+    }
+    const auto frames = static_cast<double>(n);
+    state.counters["engine_us"] = engineUs / frames;
+    state.counters["raw_us"] = rawUs / frames;
+    state.counters["ratio"] = engineUs / rawUs;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+}
+
+// --- Frame updates ----------------------------------------------------------------------------
+
+class Ticker : public Component {
+public:
+    std::uint64_t ticks = 0;
+    void onUpdate() override { ticks += 1; }
+};
+
+void BM_FrameUpdates(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < kCount; ++i) world.createObject("T").addComponent<Ticker>();
+    world.runFrame(kFrame);  // starts
+    // The raw loop makes the same virtual calls on the same components.
+    std::vector<Component*> plain;
+    for (Ticker* t : world.componentsOf<Ticker>(true)) plain.push_back(t);
+    compare(
+        state, [&] { world.runFrame(kFrame); },
+        [&] {
+            for (Component* c : plain) c->onUpdate();
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_FrameUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- Routines ---------------------------------------------------------------------------------
+
+class Looper : public Component {
+public:
+    static Routine loop() {
+        for (;;) co_await nextFrame();
+    }
+    void begin() { startRoutine(loop()); }
+};
+
+struct RawTask {
+    struct promise_type {
+        RawTask get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+RawTask rawLoop() {
+    for (;;) co_await std::suspend_always{};
+}
+
+void BM_Routines(benchmark::State& state) {
+    World world;
+    for (int i = 0; i < kCount; ++i) world.createObject("R").addComponent<Looper>().begin();
+    std::vector<std::coroutine_handle<RawTask::promise_type>> raw;
+    for (int i = 0; i < kCount; ++i) raw.push_back(rawLoop().handle);
+    for (auto h : raw) h.resume();  // up to the first suspension, as startRoutine does
+    compare(
+        state, [&] { world.runFrame(kFrame); },
+        [&] {
+            for (auto h : raw) h.resume();
+        });
+    state.counters["routines"] = static_cast<double>(world.routines().count());
+    for (auto h : raw) h.destroy();
+}
+BENCHMARK(BM_Routines)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- Events -----------------------------------------------------------------------------------
+
+struct Listener {
+    std::uint64_t hits = 0;
+    void hit() { hits += 1; }
+};
+
+void BM_Event(benchmark::State& state) {
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < kCount; ++i) listeners.push_back(std::make_unique<Listener>());
+    Event<void()> event;
+    std::vector<std::function<void()>> plain;
+    for (const auto& l : listeners) {
+        event.add(l.get(), &Listener::hit);
+        Listener* p = l.get();
+        plain.emplace_back([p] { p->hit(); });
+    }
+    compare(
+        state, [&] { event.raise(); },
+        [&] {
+            for (const auto& f : plain) f();
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_Event)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- A mixed frame ----------------------------------------------------------------------------
+
+// Everything a frame walks besides updates: physics steps and late updates, a routine on a game
+// time wait, delayed destroys not yet due, handles resolved each frame. Only the allocation count
+// matters here; the raw side is an empty loop.
+class Busy : public Component {
+public:
+    ObjectRef other;
+    std::uint64_t work = 0;
+    void onPhysicsStep() override { work += 1; }
+    void onUpdate() override {
+        if (other) work += 1;
+    }
+    void onLateUpdate() override { work += 2; }
+    static Routine wait(Busy* self) {
+        for (;;) {
+            co_await waitSeconds(0.5);
+            self->work += 3;
+        }
+    }
+    void begin() { startRoutine(wait(this)); }
+};
+
+void BM_MixedFrame(benchmark::State& state) {
+    World world;
+    SceneObject* previous = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        SceneObject& o = world.createObject("B");
+        Busy& b = o.addComponent<Busy>();
+        b.other = previous;
+        b.begin();
+        if (i % 10 == 0) world.destroy(o, 1e9);
+        previous = &o;
+    }
+    compare(
+        state, [&] { world.runFrame(kFrame); }, [] { benchmark::ClobberMemory(); });
+}
+BENCHMARK(BM_MixedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace triform
+
+BENCHMARK_MAIN();

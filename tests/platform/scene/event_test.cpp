@@ -1,0 +1,180 @@
+// Process-wide events: the snapshot taken at a raise, edits during a raise, copies of a handler
+// and the result of an event.
+
+#include "platform/scene/event.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace triform {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Handlers identified by (listener, method), the way components subscribe.
+struct Listener {
+    Calls* calls;
+    std::string name;
+    int value = 0;
+    void onPing() { calls->push_back(name); }
+    void heard(int d) { calls->push_back(name + " " + std::to_string(d)); }
+    int answer(int x) {
+        calls->push_back(name);
+        return x + value;
+    }
+};
+
+TEST(Event, CallsHandlersInTheOrderAdded) {
+    Calls calls;
+    Listener a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
+    Event<void()> e;
+    e.add(&b, &Listener::onPing);
+    e.add(&a, &Listener::onPing);
+    e.add(&c, &Listener::onPing);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"b", "a", "c"}));
+}
+
+TEST(Event, HandlerAddedDuringARaiseWaitsForTheNextOne) {
+    Calls calls;
+    Event<void()> e;
+    int tag = 0;
+    e.add(&tag, [&] {
+        calls.push_back("adder");
+        e.add(&calls, [&] { calls.push_back("added"); });
+    });
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"adder"}));
+    calls.clear();
+    e.remove(&tag);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"added"}));
+}
+
+TEST(Event, HandlerRemovedDuringARaiseIsStillCalledByItButNotLater) {
+    Calls calls;
+    Listener late{&calls, "late"};
+    Event<void()> e;
+    int tag = 0;
+    e.add(&tag, [&] {
+        calls.push_back("remover");
+        e.remove(&late, &Listener::onPing);
+    });
+    e.add(&late, &Listener::onPing);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"remover", "late"}));
+    EXPECT_EQ(e.count(), 1u);
+    calls.clear();
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"remover"}));
+}
+
+TEST(Event, HandlerThatRemovesItselfRunsOnce) {
+    Calls calls;
+    Event<void()> e;
+    Listener before{&calls, "before"}, after{&calls, "after"};
+    int self = 0;
+    e.add(&before, &Listener::onPing);
+    e.add(&self, [&] {
+        calls.push_back("self");
+        e.remove(&self);
+    });
+    e.add(&after, &Listener::onPing);
+    e.raise();
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"before", "self", "after", "before", "after"}));
+}
+
+TEST(Event, NestedRaiseTakesItsOwnSnapshot) {
+    Calls calls;
+    Event<void(int)> e;
+    Listener gone{&calls, "gone"};
+    int outer = 0, fresh = 0;
+    e.add(&outer, [&](int depth) {
+        calls.push_back("outer " + std::to_string(depth));
+        if (depth != 0) return;
+        e.add(&fresh, [&](int d) { calls.push_back("fresh " + std::to_string(d)); });
+        e.raise(1);  // sees the fresh handler
+        e.remove(&gone, &Listener::heard);
+        e.raise(2);  // no longer sees the removed one
+    });
+    e.add(&gone, &Listener::heard);
+    e.raise(0);
+    // The outer raise still calls the handler removed while it ran, but not the one added.
+    EXPECT_EQ(calls,
+              (Calls{"outer 0", "outer 1", "gone 1", "fresh 1", "outer 2", "fresh 2", "gone 0"}));
+    EXPECT_EQ(e.count(), 2u);
+}
+
+TEST(Event, AddingTwiceCallsTwiceAndRemoveTakesTheLastCopy) {
+    Calls calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    Event<void()> e;
+    e.add(&a, &Listener::onPing);
+    e.add(&b, &Listener::onPing);
+    e.add(&a, &Listener::onPing);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"a", "b", "a"}));
+    calls.clear();
+    e.remove(&a, &Listener::onPing);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"a", "b"}));
+    e.remove(&a, &Listener::onPing);
+    e.remove(&a, &Listener::onPing);  // none left: nothing happens
+    calls.clear();
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"b"}));
+}
+
+TEST(Event, RemoveDuringARaiseTakesTheLastCopyToo) {
+    Calls calls;
+    Listener a{&calls, "a"};
+    Event<void()> e;
+    int tag = 0;
+    e.add(&a, &Listener::onPing);
+    e.add(&tag, [&] { e.remove(&a, &Listener::onPing); });
+    e.add(&a, &Listener::onPing);
+    e.raise();  // both copies still called by this raise
+    EXPECT_EQ(calls, (Calls{"a", "a"}));
+    calls.clear();
+    e.remove(&tag);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"a"}));
+}
+
+TEST(Event, ResultIsTheLastHandlersAndZeroWithNone) {
+    Calls calls;
+    Event<int(int)> e;
+    EXPECT_EQ(e.raise(5), 0);
+    Event<std::string()> text;
+    EXPECT_EQ(text.raise(), "");
+    Event<float()> number;
+    EXPECT_EQ(number.raise(), 0.0f);
+
+    Listener one{&calls, "one", 1}, ten{&calls, "ten", 10};
+    e.add(&ten, &Listener::answer);
+    e.add(&one, &Listener::answer);
+    EXPECT_EQ(e.raise(5), 6);
+    e.remove(&one, &Listener::answer);
+    EXPECT_EQ(e.raise(5), 15);
+    EXPECT_EQ(calls, (Calls{"ten", "one", "ten"}));
+}
+
+TEST(Event, ClearDuringARaiseLetsItFinish) {
+    Calls calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    Event<void()> e;
+    int tag = 0;
+    e.add(&tag, [&] { e.clear(); });
+    e.add(&a, &Listener::onPing);
+    e.raise();
+    EXPECT_TRUE(e.empty());
+    e.add(&b, &Listener::onPing);
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace triform

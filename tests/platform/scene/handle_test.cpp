@@ -1,0 +1,147 @@
+// Safe handles: empty once the target is destroyed or its world is gone, never resurrected by a
+// reused slot. Delayed destroys.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/platform/scene/stage.h"
+
+namespace triform::test {
+namespace {
+
+TEST(Handles, EmptyAfterDestroyAndNotResurrectedBySlotReuse) {
+    Stage s;
+    auto& a = s.obj("A");
+    Rec& ra = s.rec(a);
+    const ObjectRef oldObject = &a;
+    const Ref<Rec> oldComponent = &ra;
+    const AnyRef oldAny = &ra;
+    s.world.destroy(a);
+    s.frame();
+    ASSERT_FALSE(oldObject);
+    // Fill the freed slots again.
+    std::vector<ObjectRef> fresh;
+    for (int i = 0; i < 4; ++i) {
+        auto& b = s.obj("B");
+        s.rec(b);
+        fresh.emplace_back(&b);
+    }
+    EXPECT_FALSE(oldObject);
+    EXPECT_EQ(oldObject.get(), nullptr);
+    EXPECT_FALSE(oldComponent);
+    EXPECT_FALSE(oldAny);
+    for (const ObjectRef& f : fresh) {
+        ASSERT_TRUE(f);
+        EXPECT_NE(f, oldObject);
+        EXPECT_EQ(f->name(), "B");
+        EXPECT_NE(f->getComponent<Rec>(), nullptr);
+    }
+}
+
+TEST(Handles, ChildAndComponentHandlesGoWithTheirRoot) {
+    Stage s;
+    auto& a = s.obj("A");
+    auto& b = s.obj("B", &a);
+    const Ref<Rec> rb = &s.rec(b);
+    const ObjectRef hb = &b;
+    s.world.destroy(a);
+    EXPECT_TRUE(hb);  // until the end of the frame
+    s.frame();
+    EXPECT_FALSE(hb);
+    EXPECT_FALSE(rb);
+}
+
+TEST(Handles, EmptyOnceTheirWorldIsGone) {
+    ObjectRef object;
+    Ref<Rec> component;
+    Log log;
+    {
+        World w;
+        auto& a = w.createObject("A");
+        object = &a;
+        component = &a.addComponent<Rec>(log);
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(component);
+    }
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    // A new world reuses the same slot numbers; the old handles stay empty.
+    World fresh;
+    auto& b = fresh.createObject("B");
+    b.addComponent<Rec>(log);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_TRUE(ObjectRef(&b));
+}
+
+TEST(Handles, ANewerWorldMakesHandlesOfAnOlderOneEmpty) {
+    World older;
+    const ObjectRef h = &older.createObject("A");
+    ASSERT_TRUE(h);
+    {
+        World newer;
+        EXPECT_EQ(World::active(), &newer);
+        EXPECT_FALSE(h);
+    }
+    EXPECT_EQ(World::active(), &older);
+    EXPECT_TRUE(h);
+}
+
+TEST(Handles, WorldsDestroyedOutOfOrderLeaveNoDanglingActiveWorld) {
+    auto first = std::make_unique<World>();
+    auto second = std::make_unique<World>();
+    const ObjectRef h = &second->createObject("A");
+    first.reset();
+    EXPECT_EQ(World::active(), second.get());
+    EXPECT_TRUE(h);
+    second.reset();
+    EXPECT_EQ(World::active(), nullptr);
+    EXPECT_FALSE(h);  // would read freed memory if the first world were still "active"
+}
+
+// --- Delayed destroy ---------------------------------------------------------------------------
+
+TEST(DelayedDestroy, TakesEffectAfterThatMuchGameTime) {
+    Stage s;
+    auto& a = s.obj("A");
+    s.rec(a);
+    const ObjectRef h = &a;
+    s.world.destroy(a, 3.0);
+    int frames = 0;
+    while (h && frames < 1000) {
+        s.world.runFrame(kFrame60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 180);
+}
+
+TEST(DelayedDestroy, StandsStillAtTimeScaleZero) {
+    Stage s;
+    auto& a = s.obj("A");
+    const ObjectRef h = &a;
+    s.world.destroy(a, 3.0);
+    for (int i = 0; i < 90; ++i) s.world.runFrame(kFrame60);  // 1.5 s
+    s.world.time().setTimeScale(0);
+    for (int i = 0; i < 1000; ++i) s.world.runFrame(kFrame60);
+    EXPECT_TRUE(h);
+    s.world.time().setTimeScale(1);
+    for (int i = 0; i < 89; ++i) s.world.runFrame(kFrame60);
+    EXPECT_TRUE(h);
+    s.world.runFrame(kFrame60);
+    EXPECT_FALSE(h);
+}
+
+TEST(DelayedDestroy, AnImmediateDestroyStillWins) {
+    Stage s;
+    auto& a = s.obj("A");
+    const ObjectRef h = &a;
+    s.world.destroy(a, 3.0);
+    s.world.destroy(a);
+    s.world.runFrame(kFrame60);
+    EXPECT_FALSE(h);
+}
+
+}  // namespace
+}  // namespace triform::test
