@@ -1,0 +1,28 @@
+#pragma once
+// CapsuleCollider: a capsule `height` end to end (at least two radii) along one of the object's
+// axes, `radius` thick, round `center`. The height scales with the object's scale along that
+// axis, the radius with the larger of the other two.
+
+#include "platform/physics/collider.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+
+class CapsuleCollider : public Collider {
+public:
+    /// Local units.
+    float radius = 0.5f;
+    /// End to end, local units.
+    float height = 2.0f;
+    /// The axis it lies along: 0 x, 1 y, 2 z (others count as y).
+    int direction = 1;
+
+    ShapeKey shapeKey() const override;
+    ColliderDesc describe(Vec3 scale) const override;
+
+    static void reflect(ClassBuilder<CapsuleCollider>& c);
+};
+
+}  // namespace triform

@@ -1,0 +1,77 @@
+#pragma once
+// Collider: the base of the box, sphere and capsule colliders. A collider belongs to the nearest
+// Rigidbody on its object or an ancestor and is then part of that body's shape (compound
+// bodies); with none it is static level geometry. See physics_system.h for the common rules.
+//
+// - `center` is the shape's centre in the object's local space; it and the shape's sizes scale
+//   with the object's world scale.
+// - A trigger (`isTrigger`) has no contacts: its object's components get trigger enter / stay /
+//   leave for the bodies that overlap it. Triggers are not seen by ray casts or wheels.
+// - Fields may be written at any time; the system applies them at its next step (or ray cast).
+// - The component's enabled flag and its object's active state say whether it takes part.
+
+#include <cstdint>
+
+#include "platform/base/math.h"
+#include "platform/physics/physics_handle.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/runtime_state.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace triform {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    /// The shape's centre in the object's local space, units.
+    Vec3 center;
+    /// True: a trigger volume instead of a solid.
+    bool isTrigger = false;
+
+    /// The shape's parameters as the fields stand, unscaled; equal keys make equal shapes.
+    struct ShapeKey {
+        ShapeKind kind = ShapeKind::Box;
+        Vec3 size;  ///< box: full size; sphere and capsule: (radius, height, axis)
+        Vec3 center;
+        bool trigger = false;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    /// This collider's key.
+    virtual ShapeKey shapeKey() const = 0;
+    /// The shape in world units for an object of world scale `scale`, with its offset from the
+    /// object's origin (centre and axis, scaled); the body, pose and user id are the system's.
+    virtual ColliderDesc describe(Vec3 scale) const = 0;
+
+    /// The object ray hits and trigger notices name for this collider: its body's object, or
+    /// its own object for static geometry. nullptr before it joined the simulation.
+    SceneObject* reportedObject() const;
+    /// True while the collider takes part in the simulation.
+    bool isSimulated() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class PhysicsSystem;
+
+    struct State {
+        ColliderId id;
+        std::uint64_t user = 0;
+        bool attached = false;
+        Ref<Rigidbody> owner;   // empty for static geometry
+        bool hasOwner = false;  // owner was set (a destroyed owner reads empty)
+        std::uint64_t chainKey = 0;
+        ShapeKey shape;
+        Vec3 scale;
+    };
+
+    PhysicsSystem* system() const;
+
+    RuntimeState<State> sim_;
+};
+
+}  // namespace triform

@@ -1,0 +1,439 @@
+// Sections: helpers - the free ray cast - attach and detach - sync - the step and write-back -
+// trigger notices.
+
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/scene/scene_object.h"
+
+namespace triform {
+
+namespace {
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+// A fingerprint of the transforms from `o` up to (not including) `stop`: each one's version and
+// identity. It changes when any of them is written or the chain is re-parented.
+std::uint64_t chainKey(const SceneObject& o, const SceneObject* stop) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t h = 1469598103934665603ull;
+    for (const SceneObject* p = &o; p && p != stop; p = p->parent()) {
+        h = (h ^ p->transform().version()) * kPrime;
+        h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * kPrime;
+    }
+    return h;
+}
+
+Pose worldPose(const SceneObject& o) {
+    return {o.transform().position(), o.transform().rotation()};
+}
+
+// The nearest Rigidbody on `o` or an ancestor.
+Rigidbody* bodyAbove(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (Rigidbody* rb = p->getComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
+bool isDynamic(const Rigidbody& rb) {
+    return !rb.isKinematic && rb.mass > 0;
+}
+
+float dampingOf(float drag) {
+    // Drag d shrinks the velocity by exp(-d) per second: that share is lost each second.
+    return std::isfinite(drag) && drag > 0 ? 1.0f - std::exp(-drag) : 0.0f;
+}
+
+template <class T>
+void eraseRef(std::vector<Ref<T>>& list, const T& item) {
+    const auto it = std::find(list.begin(), list.end(), Ref<T>(&item));
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+// ---- the free ray cast -----------------------------------------------------------------------
+
+std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance) {
+    return PhysicsSystem::of(world).raycast(origin, direction, maxDistance);
+}
+
+// ---- attach and detach -----------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+    registerPhysicsClasses();
+    world_.forEachObject([this](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) attach(*rb);
+            if (auto* col = dynamic_cast<Collider*>(c.get())) attach(*col);
+            if (auto* wheel = dynamic_cast<WheelCollider*>(c.get())) attach(*wheel);
+        }
+    });
+}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+PhysicsSystem& PhysicsSystem::of(World& world) {
+    if (PhysicsSystem* s = world.system<PhysicsSystem>()) return *s;
+    return world.addSystem(std::make_unique<PhysicsSystem>(world));
+}
+
+void PhysicsSystem::attach(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    if (s.attached) return;
+    s.attached = true;
+    membershipDirty_ = true;  // colliders below may have been static until now
+    if (s.id) physics_.setBodyEnabled(s.id, true);
+    if (!s.listed) {
+        s.listed = true;
+        bodies_.push_back(Ref<Rigidbody>(&rb));
+    }
+}
+
+void PhysicsSystem::detach(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    if (!s.attached) return;
+    s.attached = false;
+    if (s.id) physics_.setBodyEnabled(s.id, false);
+}
+
+void PhysicsSystem::forget(Rigidbody& rb) {
+    detach(rb);
+    removeBody(rb);
+    eraseRef(bodies_, rb);
+    rb.sim_.value.listed = false;
+    membershipDirty_ = true;  // its colliders now belong elsewhere (or nowhere)
+}
+
+void PhysicsSystem::attach(Collider& c) {
+    Collider::State& s = c.sim_.value;
+    if (s.attached) return;
+    s.attached = true;
+    colliders_.push_back(Ref<Collider>(&c));
+    if (s.id) {
+        physics_.setColliderEnabled(s.id, true);
+        // Where the object stands now, and whether it still belongs to the same body, is
+        // checked at the next sync.
+        s.chainKey = 0;
+    }
+}
+
+void PhysicsSystem::detach(Collider& c) {
+    Collider::State& s = c.sim_.value;
+    if (!s.attached) return;
+    s.attached = false;
+    eraseRef(colliders_, c);
+    if (s.id) physics_.setColliderEnabled(s.id, false);
+}
+
+void PhysicsSystem::forget(Collider& c) {
+    detach(c);
+    Collider::State& s = c.sim_.value;
+    physics_.removeCollider(s.id);
+    s.id = {};
+    const auto it = std::lower_bound(users_.begin(), users_.end(), s.user,
+                                     [](const auto& e, std::uint64_t u) { return e.first < u; });
+    if (it != users_.end() && it->first == s.user) users_.erase(it);
+}
+
+void PhysicsSystem::attach(WheelCollider& w) {
+    WheelCollider::State& s = w.sim_.value;
+    if (s.attached) return;
+    s.attached = true;
+    wheels_.push_back(Ref<WheelCollider>(&w));
+    if (s.id) {
+        physics_.setWheelEnabled(s.id, true);
+        s.chainKey = 0;
+    }
+}
+
+void PhysicsSystem::detach(WheelCollider& w) {
+    WheelCollider::State& s = w.sim_.value;
+    if (!s.attached) return;
+    s.attached = false;
+    eraseRef(wheels_, w);
+    if (s.id) physics_.setWheelEnabled(s.id, false);
+    s.state = {};
+}
+
+void PhysicsSystem::forget(WheelCollider& w) {
+    detach(w);
+    physics_.removeWheel(w.sim_.value.id);
+    w.sim_.value.id = {};
+}
+
+// ---- sync ------------------------------------------------------------------------------------
+
+BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    if (physics_.contains(s.id)) return s.id;
+    BodyDesc d;
+    d.pose = worldPose(rb.object());
+    d.mass = rb.mass;
+    d.kinematic = rb.isKinematic;
+    d.enabled = s.attached;
+    d.centerOfMass = rb.centerOfMass;
+    d.linearDamping = dampingOf(rb.drag);
+    d.angularDamping = dampingOf(rb.angularDrag);
+    s.id = physics_.addBody(d);
+    s.chainKey = chainKey(rb.object(), nullptr);
+    s.mass = rb.mass;
+    s.kinematic = rb.isKinematic;
+    s.drag = rb.drag;
+    s.angularDrag = rb.angularDrag;
+    s.centerOfMass = rb.centerOfMass;
+    if (!s.listed) {
+        s.listed = true;
+        bodies_.push_back(Ref<Rigidbody>(&rb));
+    }
+    return s.id;
+}
+
+void PhysicsSystem::removeBody(Rigidbody& rb) {
+    // Its colliders and wheels go with it; their stale handles make the sync add them again.
+    physics_.removeBody(rb.sim_.value.id);
+    rb.sim_.value.id = {};
+}
+
+void PhysicsSystem::syncBody(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    if (!s.attached || !physics_.contains(s.id)) return;
+    if (rb.drag != s.drag || rb.angularDrag != s.angularDrag || rb.centerOfMass != s.centerOfMass) {
+        // The PhysicsWorld takes these when a body is made: make it again, velocity kept.
+        const Vec3 v = physics_.linearVelocity(s.id), spin = physics_.angularVelocity(s.id);
+        removeBody(rb);
+        ensureBody(rb);
+        physics_.setLinearVelocity(s.id, v);
+        physics_.setAngularVelocity(s.id, spin);
+    }
+    if (rb.mass != s.mass) {
+        physics_.setMass(s.id, rb.mass);
+        s.mass = rb.mass;
+    }
+    if (rb.isKinematic != s.kinematic) {
+        physics_.setKinematic(s.id, rb.isKinematic);
+        s.kinematic = rb.isKinematic;
+    }
+    const std::uint64_t key = chainKey(rb.object(), nullptr);
+    if (key != s.chainKey) {
+        physics_.setPose(s.id, worldPose(rb.object()));
+        s.chainKey = key;
+    }
+}
+
+Pose PhysicsSystem::colliderOffset(const Collider& c, Vec3 scale) const {
+    const ColliderDesc shape = c.describe(scale);
+    const Pose frame = worldPose(c.object()) * shape.offset;
+    const Rigidbody* owner = c.sim_.value.owner.get();
+    return owner ? worldPose(owner->object()).inverse() * frame : frame;
+}
+
+void PhysicsSystem::addColliderToWorld(Collider& c) {
+    Collider::State& s = c.sim_.value;
+    physics_.removeCollider(s.id);
+    Rigidbody* owner = s.owner.get();
+    s.scale = c.transform().lossyScale();
+    s.shape = c.shapeKey();
+    ColliderDesc d = c.describe(s.scale);
+    d.offset = colliderOffset(c, s.scale);
+    if (s.user == 0) {
+        s.user = nextUser_++;
+        users_.emplace_back(s.user, Ref<Collider>(&c));
+    }
+    d.user = s.user;
+    s.id = physics_.addCollider(owner ? ensureBody(*owner) : BodyId{}, d);
+    s.chainKey = chainKey(c.object(), owner ? &owner->object() : nullptr);
+}
+
+void PhysicsSystem::syncCollider(Collider& c) {
+    Collider::State& s = c.sim_.value;
+    Rigidbody* owner = s.owner.get();
+    const std::uint64_t key = chainKey(c.object(), owner ? &owner->object() : nullptr);
+    const bool moved = key != s.chainKey;
+    // A moved or re-parented object, a Rigidbody added or removed: which body is it part of?
+    if (moved || membershipDirty_ || (s.hasOwner && !owner)) {
+        Rigidbody* now = bodyAbove(c.object());
+        if (now != owner || s.hasOwner != (now != nullptr)) {
+            s.owner = Ref<Rigidbody>(now);
+            s.hasOwner = now != nullptr;
+            physics_.removeCollider(s.id);
+            s.id = {};
+        }
+    }
+    if (!physics_.contains(s.id) || c.shapeKey() != s.shape ||
+        (moved && c.transform().lossyScale() != s.scale)) {
+        addColliderToWorld(c);
+    } else if (moved) {
+        physics_.setColliderOffset(s.id, colliderOffset(c, s.scale));
+        s.chainKey = key;
+    }
+}
+
+Pose PhysicsSystem::wheelMount(const WheelCollider& w) const {
+    const Rigidbody* owner = w.sim_.value.owner.get();
+    const Pose frame = worldPose(w.object()) * Pose{w.center, Quat{}};
+    return owner ? worldPose(owner->object()).inverse() * frame : frame;
+}
+
+void PhysicsSystem::syncWheel(WheelCollider& w) {
+    WheelCollider::State& s = w.sim_.value;
+    Rigidbody* owner = s.owner.get();
+    std::uint64_t key = chainKey(w.object(), owner ? &owner->object() : nullptr);
+    if (key != s.chainKey || membershipDirty_ || !owner) {
+        Rigidbody* now = bodyAbove(w.object());
+        if (now != owner) {
+            physics_.removeWheel(s.id);
+            s.id = {};
+            s.owner = Ref<Rigidbody>(now);
+            owner = now;
+            if (owner) key = chainKey(w.object(), &owner->object());
+        }
+    }
+    if (!owner) {
+        if (!s.warned) {
+            world_.logError("physics: the WheelCollider on " + w.object().path() +
+                            " has no Rigidbody on its object or above; it does nothing");
+            s.warned = true;
+        }
+        return;
+    }
+    WheelSettings settings = w.settings();
+    const bool known = physics_.contains(s.id);
+    settings.mount =
+        known && key == s.chainKey && w.center == s.center ? s.settings.mount : wheelMount(w);
+    if (!known) {
+        s.id = physics_.addWheel(ensureBody(*owner), settings);
+    } else if (!(settings == s.settings)) {
+        physics_.setWheelSettings(s.id, settings);
+    }
+    s.settings = settings;
+    s.center = w.center;
+    s.chainKey = key;
+    physics_.setMotorTorque(s.id, w.motorTorque);
+    physics_.setBrakeTorque(s.id, w.brakeTorque);
+    physics_.setSteerAngle(s.id, w.steerAngle);
+}
+
+void PhysicsSystem::sync() {
+    for (std::size_t i = 0; i < bodies_.size();) {
+        Rigidbody* rb = bodies_[i].get();
+        if (!rb) {  // gone without its destroy callback (its world is going)
+            bodies_.erase(bodies_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        syncBody(*rb);
+        ++i;
+    }
+    for (const Ref<Collider>& r : colliders_)
+        if (Collider* c = r.get()) syncCollider(*c);
+    for (const Ref<WheelCollider>& r : wheels_)
+        if (WheelCollider* w = r.get()) syncWheel(*w);
+    membershipDirty_ = false;
+}
+
+// ---- the step and write-back -----------------------------------------------------------------
+
+void PhysicsSystem::physicsStep(double /*dt*/) {
+    sync();
+    const Vec3 g = physics_.gravity();
+    for (const Ref<Rigidbody>& r : bodies_) {
+        Rigidbody* rb = r.get();
+        if (rb && !rb->useGravity && rb->sim_.value.attached && isDynamic(*rb))
+            physics_.addForce(rb->sim_.value.id, g * -rb->mass);
+    }
+    physics_.step();
+    writeBack();
+    collectTriggerPairs();
+}
+
+void PhysicsSystem::writeBack() {
+    for (const Ref<Rigidbody>& r : bodies_) {
+        Rigidbody* rb = r.get();
+        if (!rb || !rb->sim_.value.attached || !isDynamic(*rb)) continue;
+        Rigidbody::State& s = rb->sim_.value;
+        const Pose p = physics_.pose(s.id);
+        rb->transform().setPose(p.position, p.rotation);
+        s.chainKey = chainKey(rb->object(), nullptr);
+    }
+    for (const Ref<WheelCollider>& r : wheels_)
+        if (WheelCollider* w = r.get()) w->sim_.value.state = physics_.wheelState(w->sim_.value.id);
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {
+    sync();
+    const std::optional<RayHit> hit = physics_.rayCast(origin, direction, maxDistance);
+    if (!hit) return std::nullopt;
+    const Collider* c = colliderOfUser(hit->user);
+    SceneObject* o = c ? c->reportedObject() : nullptr;
+    if (!o) return std::nullopt;
+    return RaycastHit{ObjectRef(o), hit->point, hit->distance, hit->normal};
+}
+
+Collider* PhysicsSystem::colliderOfUser(std::uint64_t user) const {
+    const auto it = std::lower_bound(users_.begin(), users_.end(), user,
+                                     [](const auto& e, std::uint64_t u) { return e.first < u; });
+    return it != users_.end() && it->first == user ? it->second.get() : nullptr;
+}
+
+// ---- trigger notices -------------------------------------------------------------------------
+
+void PhysicsSystem::collectTriggerPairs() {
+    objectPairs_.clear();
+    const std::vector<TriggerEvent>& events = physics_.triggerEvents();
+    if (events.empty()) return;
+    auto count = [this](const ObjectRef& t, const ObjectRef& o) -> ObjectPair& {
+        for (ObjectPair& p : objectPairs_)
+            if (p.triggerObject == t && p.otherObject == o) return p;
+        return objectPairs_.emplace_back(ObjectPair{t, o});
+    };
+    for (const TriggerEvent& e : events) {
+        auto it = std::find_if(touching_.begin(), touching_.end(), [&](const TouchingPair& p) {
+            return p.trigger == e.trigger && p.other == e.other;
+        });
+        if (e.kind == TriggerEventKind::Enter) {
+            const Collider* trigger = colliderOfUser(e.triggerUser);
+            const Collider* other = colliderOfUser(e.otherUser);
+            if (!trigger || !other || it != touching_.end()) continue;
+            TouchingPair p{e.trigger, e.other, ObjectRef(&trigger->object()),
+                           ObjectRef(other->reportedObject())};
+            touching_.push_back(p);
+            ++count(p.triggerObject, p.otherObject).entered;
+        } else if (it != touching_.end()) {
+            ObjectPair& pair = count(it->triggerObject, it->otherObject);
+            if (e.kind == TriggerEventKind::Stay) {
+                ++pair.stayed;
+            } else {
+                ++pair.left;
+                touching_.erase(it);
+            }
+        }
+    }
+}
+
+void PhysicsSystem::afterPhysicsStep() {
+    // Copies: a notice may hide or destroy objects, which changes the lists.
+    const std::vector<ObjectPair> pairs = std::move(objectPairs_);
+    objectPairs_.clear();
+    for (const ObjectPair& p : pairs) {
+        const bool before = p.stayed + p.left > 0, after = p.stayed + p.entered > 0;
+        if (!before && !after) continue;
+        SceneObject* trigger = p.triggerObject.get();
+        SceneObject* other = p.otherObject.get();
+        if (!trigger || !other) continue;
+        const World::TriggerPhase phase = !before  ? World::TriggerPhase::Enter
+                                          : !after ? World::TriggerPhase::Leave
+                                                   : World::TriggerPhase::Stay;
+        world_.deliverTrigger(*trigger, *other, phase);
+    }
+}
+
+}  // namespace triform

@@ -1,0 +1,143 @@
+#pragma once
+// PhysicsSystem: the world's physics. It owns a PhysicsWorld and keeps it in step with the
+// scene's Rigidbody, BoxCollider, SphereCollider, CapsuleCollider and WheelCollider components.
+//
+// Rules, in one place (the component headers refer here):
+// - A component takes part while it is enabled and its object is active in the hierarchy.
+//   Hiding an object takes its bodies, colliders and wheels out of the simulation (no contacts,
+//   no trigger notices, no ray hits); showing it brings them back where the object stands then.
+// - Membership: a collider or wheel belongs to the nearest Rigidbody on its object or an
+//   ancestor, whether that component is enabled or not (a disabled Rigidbody takes its
+//   colliders out with it). A collider with no Rigidbody above it is static level geometry; it
+//   may still be moved by its transform.
+// - Each physics step (physicsStep, once per fixed step, after the physics-step callbacks):
+//   1. Sync: new and changed fields are applied; a body, static collider or wheel whose
+//      object's transform (or an ancestor's) was written by anyone else since the system last
+//      looked is moved there (a teleport); colliders and wheels follow changes of their
+//      objects' transforms below their body.
+//   2. Exactly one PhysicsWorld step (PhysicsWorld::kStep, 0.02 s).
+//   3. Every dynamic body's pose is written to its object's world pose; wheel readouts are
+//      taken.
+//   Then afterPhysicsStep delivers trigger notices through World::deliverTrigger.
+// - Trigger notices go to the trigger collider's object. The other party is the object of the
+//   overlapping collider's body (its Rigidbody's object), so a car made of several colliders
+//   enters once: enter when the first of its colliders starts to overlap one of the object's
+//   triggers, stay in each step while any does, leave in the step after the last stopped
+//   (because it moved, was hidden, disabled or destroyed). Notices come in the PhysicsWorld's
+//   order (by trigger collider, then the other collider); a party destroyed meanwhile gets
+//   none. Static geometry never enters a trigger.
+// - Ray casts (raycast below) sync first, so they see transforms as they stand, and report the
+//   first solid collider's reported object: its body's object, or its own for static geometry.
+// - Body, collider and wheel handles live in the components; copies (World::instantiate) join
+//   the simulation on their own.
+// - Not known to the system: changes of a body object's scale while it is simulated (sizes are
+//   read when a collider is added or its own transform below the body changes).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/physics/physics_classes.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/world.h"
+
+namespace triform {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+/// The first solid collider a ray meets.
+struct RaycastHit {
+    ObjectRef object;  ///< the collider's body's object, or the collider's own for static geometry
+    Vec3 point;        ///< world space
+    float distance;    ///< from the ray's origin, units
+    Vec3 normal;       ///< unit, facing the ray
+};
+
+/// The first solid collider along the ray from `origin` in `direction` (need not be unit) within
+/// `maxDistance` units (infinity: no limit); triggers are not seen. A world without a
+/// PhysicsSystem gets one here.
+std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance);
+
+class PhysicsSystem : public WorldSystem {
+public:
+    /// A system for `world` (which must outlive it); takes in the physics components that are
+    /// already live there.
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    /// The world's system, added to it if it has none. Valid while the world lives.
+    static PhysicsSystem& of(World& world);
+
+    /// Sync, one PhysicsWorld step, write-back (see the rules above). `dt` is the world's fixed
+    /// step; the PhysicsWorld always advances by its own kStep.
+    void physicsStep(double dt) override;
+    /// Delivers the trigger notices of the last step.
+    void afterPhysicsStep() override;
+
+    /// Brings the PhysicsWorld up to the scene's components and transforms now (step 1).
+    void sync();
+    /// The ray cast of the free function raycast().
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance);
+
+    /// The simulation. Valid while the system lives; its bodies belong to the components.
+    PhysicsWorld& physicsWorld() { return physics_; }
+    const PhysicsWorld& physicsWorld() const { return physics_; }
+    /// Counts, for tests and diagnostics: bodies made, live colliders, live wheels.
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t wheelCount() const { return wheels_.size(); }
+
+    // Called by the components only.
+    void attach(Rigidbody& body);
+    void detach(Rigidbody& body);
+    void forget(Rigidbody& body);
+    void attach(Collider& collider);
+    void detach(Collider& collider);
+    void forget(Collider& collider);
+    void attach(WheelCollider& wheel);
+    void detach(WheelCollider& wheel);
+    void forget(WheelCollider& wheel);
+
+private:
+    /// A (trigger collider, other collider) pair overlapping now, with the objects it reports.
+    struct TouchingPair {
+        ColliderId trigger, other;
+        ObjectRef triggerObject, otherObject;
+    };
+    /// One step's count of collider pairs per (trigger object, other object).
+    struct ObjectPair {
+        ObjectRef triggerObject, otherObject;
+        int entered = 0, stayed = 0, left = 0;
+    };
+
+    BodyId ensureBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+    void syncBody(Rigidbody& body);
+    void syncCollider(Collider& collider);
+    void addColliderToWorld(Collider& collider);
+    void syncWheel(WheelCollider& wheel);
+    void writeBack();
+    Pose colliderOffset(const Collider& collider, Vec3 scale) const;
+    Pose wheelMount(const WheelCollider& wheel) const;
+    Collider* colliderOfUser(std::uint64_t user) const;
+    void collectTriggerPairs();
+
+    World& world_;
+    PhysicsWorld physics_;
+    std::vector<Ref<Rigidbody>> bodies_;      // every Rigidbody with a body, in the order made
+    std::vector<Ref<Collider>> colliders_;    // live colliders, in the order they attached
+    std::vector<Ref<WheelCollider>> wheels_;  // live wheels, in the order they attached
+    std::vector<std::pair<std::uint64_t, Ref<Collider>>> users_;  // sorted by user id
+    std::uint64_t nextUser_ = 1;
+    bool membershipDirty_ = true;
+    std::vector<TouchingPair> touching_;
+    std::vector<ObjectPair> objectPairs_;
+};
+
+}  // namespace triform

@@ -1,0 +1,89 @@
+#include "player/vehicle_physics.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+#include "player/vehicle_controller.h"
+
+namespace triform {
+
+namespace {
+
+// Share of a gap closed in `dt` seconds at `sharpness` per second.
+float closing(float sharpness, float dt) {
+    return sharpness > 0 && dt > 0 ? 1.0f - std::exp(-sharpness * dt) : 0.0f;
+}
+
+// `to - from` in degrees, the short way round (-180 to 180).
+float angleGap(float from, float to) {
+    return std::remainder(to - from, 360.0f);
+}
+
+}  // namespace
+
+void VehiclePhysics::selectVehicle(int n) {
+    if (VehicleController* old = current()) old->setPlayerControlled(false);
+    currentVehicle = -1;
+    if (n < 0) return;
+    VehicleController* v = static_cast<std::size_t>(n) < vehicles.size()
+                               ? vehicles[static_cast<std::size_t>(n)].get()
+                               : nullptr;
+    if (!v) {
+        world().logError(object().path() + ": VehiclePhysics has no vehicle " + std::to_string(n));
+        return;
+    }
+    currentVehicle = n;
+    v->setPlayerControlled(true);
+    snap_ = true;
+}
+
+void VehiclePhysics::setDefaultVehicle(int n) {
+    defaultVehicle = n;
+}
+
+VehicleController* VehiclePhysics::current() const {
+    if (currentVehicle < 0 || static_cast<std::size_t>(currentVehicle) >= vehicles.size())
+        return nullptr;
+    return vehicles[static_cast<std::size_t>(currentVehicle)].get();
+}
+
+void VehiclePhysics::onStart() {
+    selectVehicle(defaultVehicle);
+}
+
+void VehiclePhysics::onLateUpdate() {
+    const VehicleController* v = current();
+    if (!v) return;
+    const Transform& target = v->transform();
+    const float dt = world().time().deltaTime();
+    Vec3 heading = target.forward();
+    heading.y = 0;
+    if (heading.length() > 0.1f) {
+        const float want = std::atan2(heading.x, heading.z) * kRadToDeg;
+        yaw_ = snap_ ? want : yaw_ + angleGap(yaw_, want) * closing(turnSharpness, dt);
+    }
+    const Vec3 origin = target.position();
+    const Vec3 goal = origin + Quat::euler(0, yaw_, 0) * Vec3{0, followHeight, -followDistance};
+    Transform& self = transform();
+    const Vec3 from = self.position();
+    self.setPosition(snap_ ? goal : from + (goal - from) * closing(followSharpness, dt));
+    self.lookAt(origin + Vec3::up() * lookHeight);
+    snap_ = false;
+}
+
+void VehiclePhysics::reflect(ClassBuilder<VehiclePhysics>& c) {
+    c.field("vehicles", &VehiclePhysics::vehicles)
+        .field("defaultVehicle", &VehiclePhysics::defaultVehicle)
+        .field("currentVehicle", &VehiclePhysics::currentVehicle)
+        .field("followDistance", &VehiclePhysics::followDistance)
+        .field("followHeight", &VehiclePhysics::followHeight)
+        .field("lookHeight", &VehiclePhysics::lookHeight)
+        .field("followSharpness", &VehiclePhysics::followSharpness)
+        .field("turnSharpness", &VehiclePhysics::turnSharpness)
+        .method("selectVehicle", &VehiclePhysics::selectVehicle)
+        .method("setDefaultVehicle", &VehiclePhysics::setDefaultVehicle);
+}
+
+}  // namespace triform

@@ -1,0 +1,66 @@
+#pragma once
+// VehiclePhysics: the vehicle manager on the driving camera. It holds the list of vehicles
+// (0 the truck, 1 the car, 2 the second car), makes one of them the player-driven vehicle and
+// moves its own object (the camera) after it.
+//
+// - selectVehicle(n): the current vehicle's player control is switched off and it stops being
+//   current; then vehicle n becomes current and its player control is switched on. A negative
+//   index, or one with no vehicle in the list (logged as an error), leaves none current.
+// - When the manager starts it selects `defaultVehicle`.
+// - Follow camera, each late update while a vehicle is current: the camera heads for the point
+//   followDistance units behind the vehicle (along its heading on the ground plane) and
+//   followHeight units above its origin, and looks at the point lookHeight units above the
+//   origin. Smoothing is in game time, so the camera stands still while the game is paused:
+//   each late update closes the share 1 - exp(-followSharpness x dt) of the gap in position and
+//   1 - exp(-turnSharpness x dt) of the gap in heading. The first late update after a selection
+//   puts it there at once. Values, chosen for the car (4.2 units long) and kept for the truck:
+//   followDistance 8, followHeight 3, lookHeight 1, followSharpness 5 (about half a second to
+//   close 90 % of a gap), turnSharpness 3 (the heading lags a little more, so turns show).
+
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+class VehicleController;
+
+class VehiclePhysics : public Component {
+public:
+    std::vector<Ref<VehicleController>> vehicles;
+    /// The vehicle selected when the manager starts.
+    int defaultVehicle = 0;
+    /// Index of the player-driven vehicle, -1 for none.
+    int currentVehicle = -1;
+    /// Units behind the vehicle, on the ground plane.
+    float followDistance = 8.0f;
+    /// Units above the vehicle's origin.
+    float followHeight = 3.0f;
+    /// Units above the vehicle's origin of the point looked at.
+    float lookHeight = 1.0f;
+    /// Per second of game time: how fast the camera closes the gap in position; 0 freezes it.
+    float followSharpness = 5.0f;
+    /// Per second of game time: how fast the camera's heading follows the vehicle's.
+    float turnSharpness = 3.0f;
+
+    /// Makes vehicle n the player-driven one (see the rules above).
+    void selectVehicle(int n);
+    /// Stores the index selected at start.
+    void setDefaultVehicle(int n);
+    /// The player-driven vehicle, or nullptr.
+    VehicleController* current() const;
+
+    void onStart() override;
+    void onLateUpdate() override;
+
+    static void reflect(ClassBuilder<VehiclePhysics>& c);
+
+private:
+    bool snap_ = true;  // the next follow puts the camera in place at once
+    float yaw_ = 0.0f;  // the camera's heading, degrees
+};
+
+}  // namespace triform
