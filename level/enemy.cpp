@@ -1,0 +1,105 @@
+#include "level/enemy.h"
+
+#include "level/shot_effects.h"
+#include "platform/animation/animator.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+
+namespace triform {
+
+namespace {
+constexpr float kChaseDistance = 10.0f;  // farther than this: run at the player
+constexpr float kAttackDistance = 5.0f;  // closer than this: stop and shoot
+constexpr float kBeamSeconds = 0.2f;
+constexpr double kFireSeconds = 1.0;
+constexpr double kDeathSeconds = 3.0;
+constexpr const char* kPlayerTag = "Player";
+}  // namespace
+
+void Enemy::onStart() {
+    if (NavAgent* agent = object().getComponent<NavAgent>()) NMA = agent;
+    if (Animator* animator = object().getComponent<Animator>()) Anim = animator;
+    target = world().findWithTag(kPlayerTag);
+    if (NavAgent* agent = NMA.get()) sceneSpeed_ = agent->speed;
+    dying_ = false;
+}
+
+void Enemy::TargetToMover() {
+    const SceneObject* player = world().findWithTag(kPlayerTag);
+    target = player;
+    const float h = health_value;
+    if (!player) {
+        if (h < 0)
+            die();
+        else
+            stand();
+        return;
+    }
+    const Vec3 at = player->transform().position();
+    const float d = distance(transform().position(), at);
+    if (d > kChaseDistance && h >= 0)
+        chase(at);
+    else if (d < kAttackDistance && h >= 0)
+        attack(at);
+    else if (h <= 0)
+        die();
+}
+
+void Enemy::chase(Vec3 at) {
+    if (NavAgent* agent = NMA.get()) {
+        agent->resume();
+        agent->setDestination(at);
+        agent->setSpeed(sceneSpeed_);
+    }
+    if (Animator* animator = Anim.get()) animator->setBool("Run", true);
+    transform().lookAt(at);
+}
+
+void Enemy::attack(Vec3 at) {
+    if (Animator* animator = Anim.get()) animator->setBool("Run", false);
+    NavAgent* agent = NMA.get();
+    if (agent) agent->stop();
+    if (const SceneObject* p1 = RayCastP1.get())
+        DrawLine(p1->transform().position(), at, kBeamSeconds);
+    if (const SceneObject* p2 = RayCastP2.get())
+        DrawLine(p2->transform().position(), at, kBeamSeconds);
+    spawnEffect(world(), fire, at, kFireSeconds);
+    if (agent) agent->setSpeed(0);
+    transform().lookAt(at);
+}
+
+void Enemy::die() {
+    if (NavAgent* agent = NMA.get()) agent->setEnabled(false);
+    if (Animator* animator = Anim.get()) animator->setBool("Death", true);
+    if (!dying_) {
+        dying_ = true;
+        world().destroy(object(), kDeathSeconds);
+    }
+}
+
+void Enemy::stand() {
+    if (NavAgent* agent = NMA.get()) agent->stop();
+    if (Animator* animator = Anim.get()) animator->setBool("Run", false);
+}
+
+void Enemy::DrawLine(Vec3 start, Vec3 end, float seconds) {
+    drawBeam(world(), start, end, mm, seconds);
+}
+
+void Enemy::reflect(ClassBuilder<Enemy>& c) {
+    c.field("target", &Enemy::target)
+        .field("RayCastP1", &Enemy::RayCastP1)
+        .field("RayCastP2", &Enemy::RayCastP2)
+        .field("NMA", &Enemy::NMA)
+        .field("fire", &Enemy::fire)
+        .field("Anim", &Enemy::Anim)
+        .field("deathcheck", &Enemy::deathcheck)
+        .field("hitcheck", &Enemy::hitcheck)
+        .field("deathCall", &Enemy::deathCall)
+        .field("mm", &Enemy::mm)
+        .field("health_value", &Enemy::health_value)
+        .method("TargetToMover", &Enemy::TargetToMover);
+}
+
+}  // namespace triform

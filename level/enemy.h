@@ -1,0 +1,73 @@
+#pragma once
+// Enemy: runs at the player on the navigation mesh, stops at close range and shoots, and dies
+// when its health runs out.
+//
+// Start: NMA := the enemy's own NavAgent, Anim := its own Animator (each kept as the scene set
+// it when the object carries none), target := the object tagged "Player".
+// Every physics step (TargetToMover), with d the distance to the object tagged "Player" now and
+// h = health_value:
+//   d > 10, h >= 0   chase: agent resumed towards the target, "Run" true, facing the target.
+//   d < 5,  h >= 0   attack: "Run" false, agent stopped, beams from both muzzles to the target
+//                    (0.2 s), a copy of `fire` at the target (1 s), agent speed 0, facing it.
+//   else h <= 0      die: agent disabled, "Death" true, the object destroyed 3 s after the first
+//                    dying step.
+//   else             nothing: the agent keeps its last destination and state.
+// Health is lowered only by the player's RayCast; no operation reads deathcheck, hitcheck or
+// deathCall.
+//
+// Decisions of ours:
+// - A chase gives back the speed an attack took: it sets the agent's speed to the speed it had
+//   at start (the scene's), so an enemy the player backs away from runs after them again.
+// - With no object tagged "Player" active the enemy has nothing to chase or shoot: it stands
+//   (agent stopped, "Run" false) and `target` is empty. Health below 0 still kills it, as it
+//   does at every distance.
+
+#include <memory>
+
+#include "platform/base/math.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+class Animator;
+class NavAgent;
+
+class Enemy : public Component {
+public:
+    ObjectRef target;
+    ObjectRef RayCastP1;
+    ObjectRef RayCastP2;
+    Ref<NavAgent> NMA;
+    ObjectRef fire;
+    Ref<Animator> Anim;
+    bool deathcheck = false;
+    bool hitcheck = true;
+    bool deathCall = true;
+    std::shared_ptr<Material> mm;
+    float health_value = 100;
+
+    void onStart() override;
+    void onPhysicsStep() override { TargetToMover(); }
+
+    /// One step of the chase / attack / die table above.
+    void TargetToMover();
+    /// A beam from `start` to `end` (world points) lasting `seconds` of game time.
+    void DrawLine(Vec3 start, Vec3 end, float seconds);
+
+    static void reflect(ClassBuilder<Enemy>& c);
+
+private:
+    void chase(Vec3 at);
+    void attack(Vec3 at);
+    void die();
+    void stand();
+
+    float sceneSpeed_ = 3.5f;  // the agent's speed at start, given back by a chase
+    bool dying_ = false;       // the delayed destroy is asked for once
+};
+
+}  // namespace triform
