@@ -1,8 +1,12 @@
 #include "app/class_list.h"
 
+#include <memory>
+
 #include "ads/ads_classes.h"
 #include "audio/audio_classes.h"
 #include "core/core_classes.h"
+#include "platform/nav/nav_classes.h"
+#include "platform/nav/navigation_system.h"
 #include "platform/scene/world.h"
 
 namespace triform {
@@ -11,8 +15,11 @@ void registerAllClasses() {
     registerCoreClasses();
     registerAudioClasses();
     registerAdsClasses();
+    registerNavClasses();
 }
 
-void addEngineSystems(World&) {}
+void addEngineSystems(World& world) {
+    world.addSystem(std::make_unique<NavigationSystem>(world));
+}
 
 }  // namespace triform
