@@ -8,6 +8,7 @@
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/world.h"
+#include "player/player_classes.h"
 
 namespace triform {
 
@@ -16,6 +17,7 @@ void registerAllClasses() {
     registerAudioClasses();
     registerAdsClasses();
     registerNavClasses();
+    registerPlayerClasses();
 }
 
 void addEngineSystems(World& world) {

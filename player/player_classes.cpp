@@ -1,0 +1,29 @@
+#include "player/player_classes.h"
+
+#include "platform/scene/registry.h"
+#include "player/game_manager.h"
+#include "player/robot_controller.h"
+#include "player/third_person_camera.h"
+#include "player/third_person_controller.h"
+#include "player/vehicle_controller.h"
+#include "player/vehicle_physics.h"
+
+namespace triform {
+
+void registerPlayerClasses() {
+    static const bool once = [] {
+        Registry& r = Registry::global();
+        r.add<GameManager>("GameManager");
+        r.add<RobotController>("RobotController");
+        r.add<ThirdPersonCamera>("ThirdPersonCamera");
+        r.add<ThirdPersonController>("ThirdPersonController");
+        r.add<VehicleController>("VehicleController");
+        r.add<VehiclePhysics>("VehiclePhysics");
+        r.addReset(&GameManager::resetShared);
+        r.addReset(&RobotController::resetShared);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace triform

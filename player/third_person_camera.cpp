@@ -1,0 +1,49 @@
+#include "player/third_person_camera.h"
+
+#include <cmath>
+
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+
+namespace triform {
+
+Vec3 ThirdPersonCamera::restingPosition(const SceneObject& followed) const {
+    const Transform& t = followed.transform();
+    Vec3 back = t.forward();
+    back.y = 0;
+    back = back.normalized();
+    // A target looking straight up or down has no forward on the ground: keep behind it on -z.
+    if (back == Vec3::zero()) back = Vec3::forward();
+    return t.position() - back * distance + Vec3::up() * height;
+}
+
+void ThirdPersonCamera::follow(const SceneObject& followed, float s) {
+    Transform& self = transform();
+    const Vec3 from = self.position();
+    self.setPosition(from + (restingPosition(followed) - from) * s);
+    const Vec3 lookAt = followed.transform().position() + Vec3::up() * lookHeight;
+    if ((lookAt - self.position()).length() > 1e-4f) self.lookAt(lookAt);
+}
+
+void ThirdPersonCamera::snapToTarget() {
+    if (const SceneObject* followed = target.get()) follow(*followed, 1.0f);
+}
+
+void ThirdPersonCamera::onLateUpdate() {
+    const SceneObject* followed = target.get();
+    if (!followed) return;
+    const float dt = world().time().deltaTime();
+    if (dt <= 0 || followSharpness <= 0) return;
+    follow(*followed, 1.0f - std::exp(-followSharpness * dt));
+}
+
+void ThirdPersonCamera::reflect(ClassBuilder<ThirdPersonCamera>& c) {
+    c.field("target", &ThirdPersonCamera::target)
+        .field("distance", &ThirdPersonCamera::distance)
+        .field("height", &ThirdPersonCamera::height)
+        .field("lookHeight", &ThirdPersonCamera::lookHeight)
+        .field("followSharpness", &ThirdPersonCamera::followSharpness)
+        .method("snapToTarget", &ThirdPersonCamera::snapToTarget);
+}
+
+}  // namespace triform

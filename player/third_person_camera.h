@@ -1,0 +1,55 @@
+#pragma once
+// ThirdPersonCamera: the robot's and the dinosaur's camera. In each late update it moves its
+// object towards a point behind and above the followed transform and turns it to look at the
+// followed object's chest.
+//
+// Where it goes: `distance` units behind the target along the target's forward axis flattened
+// onto the ground plane, `height` units above the target's origin. The position is smoothed: each
+// late update closes the share 1 - exp(-followSharpness x dt) of the gap (dt in seconds of game
+// time), so the camera trails a moving target and settles on a still one, and stands still while
+// the game is paused. Then it turns to look at the point `lookHeight` units above the target's
+// origin. With no target (or one that is gone) the camera stays where it is.
+//
+// Values, chosen for the robot (2 units tall) and kept for the dinosaur (3.2 units tall):
+// distance 6, height 3, lookHeight 1.2, followSharpness 6 (about 0.4 s to close 90 % of a gap).
+
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+
+class ThirdPersonCamera : public Component {
+public:
+    /// The object whose transform the camera follows; empty: it stays put.
+    ObjectRef target;
+    /// Units behind the target, on the ground plane.
+    float distance = 6.0f;
+    /// Units above the target's origin.
+    float height = 3.0f;
+    /// Units above the target's origin of the point looked at.
+    float lookHeight = 1.2f;
+    /// How fast the camera closes the gap, per second of game time; 0 freezes it.
+    float followSharpness = 6.0f;
+
+    /// Follows `t` from the next late update on (an empty handle stops following).
+    void setTarget(ObjectRef t) { target = t; }
+    /// Puts the camera on its resting pose behind the target at once (no smoothing).
+    void snapToTarget();
+
+    /// The resting pose behind `followed`: where the camera settles when the target stands still.
+    Vec3 restingPosition(const SceneObject& followed) const;
+
+    void onLateUpdate() override;
+
+    static void reflect(ClassBuilder<ThirdPersonCamera>& c);
+
+private:
+    /// Moves share `s` (0 to 1) of the way to the resting pose and looks at the target.
+    void follow(const SceneObject& followed, float s);
+};
+
+}  // namespace triform

@@ -1,0 +1,84 @@
+// ThirdPersonCamera: where it settles behind the target, that it trails rather than jumps, that
+// it stands still while paused, and that setTarget moves it on to another object.
+
+#include "player/third_person_camera.h"
+
+#include "tests/player/forms_fixture.h"
+
+namespace triform::test {
+namespace {
+
+class ThirdPersonCameraTest : public ::testing::Test {
+protected:
+    ThirdPersonCameraTest() {
+        registerPlayerClasses();
+        robot.transform().setPose({10, 1, 20}, Quat::euler(0, 90, 0));    // facing +x
+        dino.transform().setPose({-5, 1.6f, 0}, Quat::euler(0, 180, 0));  // facing -z
+        cam = &camObject.addComponent<ThirdPersonCamera>();
+        cam->setTarget(&robot);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app.world().runFrame(1.0 / 60);
+    }
+    void expectAt(Vec3 want, float tol, const char* what) {
+        const Vec3 got = camObject.transform().position();
+        EXPECT_LT((got - want).length(), tol)
+            << what << ": at " << got.x << " " << got.y << " " << got.z;
+    }
+
+    GameTestWorld app;
+    SceneObject& robot = app.world().createObject("Robot");
+    SceneObject& dino = app.world().createObject("Dino");
+    SceneObject& camObject = app.world().createObject("RoboCam");
+    ThirdPersonCamera* cam = nullptr;
+};
+
+TEST_F(ThirdPersonCameraTest, SettlesBehindAndAboveLookingAtTheTarget) {
+    frames(1);
+    const float afterOne = (camObject.transform().position() - Vec3{4, 4, 20}).length();
+    EXPECT_GT(afterOne, 1.0f) << "one frame closes only part of the gap";
+    frames(120);
+    // 6 behind along -x from (10, 1, 20), 3 up.
+    expectAt({4, 4, 20}, 1e-3f, "settled");
+    const Vec3 look = (Vec3{10, 2.2f, 20} - Vec3{4, 4, 20}).normalized();
+    EXPECT_GT(camObject.transform().forward().dot(look), 0.9999f);
+}
+
+TEST_F(ThirdPersonCameraTest, TrailsAMovingTarget) {
+    frames(120);
+    for (int i = 0; i < 30; ++i) {
+        robot.transform().setPosition(robot.transform().position() + Vec3{0.1f, 0, 0});
+        frames(1);
+    }
+    const Vec3 got = camObject.transform().position();
+    EXPECT_LT(got.x, 7 - 0.5f) << "behind its resting point while the target moves";
+    EXPECT_GT(got.x, 4 + 1.0f) << "but it follows";
+    frames(120);
+    expectAt({7, 4, 20}, 1e-3f, "settled again");
+}
+
+TEST_F(ThirdPersonCameraTest, StandsStillWhilePaused) {
+    frames(2);
+    const Vec3 before = camObject.transform().position();
+    app.world().time().setTimeScale(0);
+    robot.transform().setPosition({0, 1, 0});
+    frames(30);
+    EXPECT_EQ(camObject.transform().position(), before);
+}
+
+TEST_F(ThirdPersonCameraTest, SetTargetFollowsTheNewObject) {
+    frames(120);
+    cam->setTarget(&dino);
+    EXPECT_EQ(cam->target.get(), &dino);
+    frames(180);
+    // Dinosaur facing -z: 6 behind is +z.
+    expectAt({-5, 4.6f, 6}, 1e-3f, "behind the dinosaur");
+    cam->setTarget({});
+    const Vec3 at = camObject.transform().position();
+    dino.transform().setPosition({100, 0, 0});
+    frames(10);
+    EXPECT_EQ(camObject.transform().position(), at) << "no target: it stays";
+}
+
+}  // namespace
+}  // namespace triform::test
