@@ -5,8 +5,10 @@
 #include "ads/ads_classes.h"
 #include "audio/audio_classes.h"
 #include "core/core_classes.h"
+#include "level/level_classes.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/navigation_system.h"
+#include "platform/physics/physics_system.h"
 #include "platform/scene/world.h"
 #include "player/player_classes.h"
 
@@ -17,10 +19,14 @@ void registerAllClasses() {
     registerAudioClasses();
     registerAdsClasses();
     registerNavClasses();
+    registerPhysicsClasses();
     registerPlayerClasses();
+    registerLevelClasses();
 }
 
 void addEngineSystems(World& world) {
+    // Physics steps first, so that agents see the bodies where this step left them.
+    world.addSystem(std::make_unique<PhysicsSystem>(world));
     world.addSystem(std::make_unique<NavigationSystem>(world));
 }
 

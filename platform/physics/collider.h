@@ -65,6 +65,7 @@ private:
         Ref<Rigidbody> owner;   // empty for static geometry
         bool hasOwner = false;  // owner was set (a destroyed owner reads empty)
         std::uint64_t chainKey = 0;
+        std::uint64_t ownerTeleports = 0;  // the owner's teleport count when last looked at
         ShapeKey shape;
         Vec3 scale;
     };

@@ -227,6 +227,7 @@ void PhysicsSystem::syncBody(Rigidbody& rb) {
     if (key != s.chainKey) {
         physics_.setPose(s.id, worldPose(rb.object()));
         s.chainKey = key;
+        ++s.teleports;  // its colliders check whether the object's scale changed with it
     }
 }
 
@@ -252,6 +253,7 @@ void PhysicsSystem::addColliderToWorld(Collider& c) {
     d.user = s.user;
     s.id = physics_.addCollider(owner ? ensureBody(*owner) : BodyId{}, d);
     s.chainKey = chainKey(c.object(), owner ? &owner->object() : nullptr);
+    s.ownerTeleports = owner ? owner->sim_.value.teleports : 0;
 }
 
 void PhysicsSystem::syncCollider(Collider& c) {
@@ -259,6 +261,11 @@ void PhysicsSystem::syncCollider(Collider& c) {
     Rigidbody* owner = s.owner.get();
     const std::uint64_t key = chainKey(c.object(), owner ? &owner->object() : nullptr);
     const bool moved = key != s.chainKey;
+    bool rescaled = moved;
+    if (owner && owner->sim_.value.teleports != s.ownerTeleports) {
+        rescaled = true;
+        s.ownerTeleports = owner->sim_.value.teleports;
+    }
     // A moved or re-parented object, a Rigidbody added or removed: which body is it part of?
     if (moved || membershipDirty_ || (s.hasOwner && !owner)) {
         Rigidbody* now = bodyAbove(c.object());
@@ -270,7 +277,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
         }
     }
     if (!physics_.contains(s.id) || c.shapeKey() != s.shape ||
-        (moved && c.transform().lossyScale() != s.scale)) {
+        (rescaled && c.transform().lossyScale() != s.scale)) {
         addColliderToWorld(c);
     } else if (moved) {
         physics_.setColliderOffset(s.id, colliderOffset(c, s.scale));

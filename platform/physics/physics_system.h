@@ -28,10 +28,10 @@
 //   none. Static geometry never enters a trigger.
 // - Ray casts (raycast below) sync first, so they see transforms as they stand, and report the
 //   first solid collider's reported object: its body's object, or its own for static geometry.
+// - Sizes follow the objects' world scale; a body object's scale is looked at again when its
+//   transform is written by someone else (the system's own write-backs do not change it).
 // - Body, collider and wheel handles live in the components; copies (World::instantiate) join
 //   the simulation on their own.
-// - Not known to the system: changes of a body object's scale while it is simulated (sizes are
-//   read when a collider is added or its own transform below the body changes).
 
 #include <cstdint>
 #include <optional>

@@ -151,8 +151,7 @@ TEST_F(VehicleScene, InputsDriveSteerAndBrake) {
     v.setSteering(7);
     v.setBrake(-2);
     v.setThrottle(std::nanf(""));
-    EXPECT_EQ((std::vector<float>{v.steering, v.brake, v.throttle}),
-              (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ((std::vector<float>{v.steering, v.brake, v.throttle}), (std::vector<float>{1, 0, 0}));
 }
 
 TEST_F(VehicleScene, ResetStandsTheVehicleUprightWhereItIs) {

@@ -1,0 +1,313 @@
+// The physics components through the PhysicsSystem: taking part (hidden objects, enable flags),
+// the kinematic flag, teleports by transform, compound bodies, field changes, trigger notices
+// and ray casts through the world.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/physics/capsule_collider.h"
+#include "tests/platform/physics/component_scene.h"
+
+namespace triform::test {
+namespace {
+
+constexpr float kFar = std::numeric_limits<float>::infinity();
+using Notices = std::vector<std::string>;
+
+// ---- taking part -------------------------------------------------------------------------------
+
+struct PartCase {
+    const char* what;
+    std::function<void(PhysicsLevel&, SceneObject& crate)> change;  // after the first step
+    bool fallsThrough;  // the crate drops below the floor
+    bool moves;         // the crate moves at all
+};
+
+TEST(PhysicsTakingPart, HiddenOrDisabledPartsLeaveTheSimulation) {
+    const PartCase cases[] = {
+        {"everything shown: the crate lands on the ground", [](PhysicsLevel&, SceneObject&) {},
+         false, true},
+        {"the ground hidden: the crate falls through it",
+         [](PhysicsLevel& s, SceneObject&) { s.ground.setActive(false); }, true, true},
+        {"the ground's collider disabled: the same",
+         [](PhysicsLevel& s, SceneObject&) {
+             s.ground.getComponent<BoxCollider>()->setEnabled(false);
+         },
+         true, true},
+        {"the crate hidden: it stays where it was",
+         [](PhysicsLevel&, SceneObject& crate) { crate.setActive(false); }, false, false},
+        {"the crate's Rigidbody disabled: it and its collider stay put",
+         [](PhysicsLevel&, SceneObject& crate) {
+             crate.getComponent<Rigidbody>()->setEnabled(false);
+         },
+         false, false},
+    };
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsLevel s;
+        SceneObject& crate = s.box("Crate", {0, 2, 0}, {1, 1, 1}, 10);
+        s.steps(1);  // every part is in the simulation once
+        c.change(s, crate);
+        const Vec3 before = crate.transform().position();
+        s.steps(100);
+        const Vec3 after = crate.transform().position();
+        EXPECT_EQ(after.y < -0.5f, c.fallsThrough) << "y = " << after.y;
+        EXPECT_EQ(distance(before, after) > 0.01f, c.moves);
+        if (!c.fallsThrough && c.moves) {
+            EXPECT_NEAR(after.y, 0.5f, 0.05f);
+        }
+    }
+}
+
+TEST_F(PhysicsScene, HiddenPartsComeBackWhereTheirObjectsStandWhenShown) {
+    SceneObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, 10);
+    steps(1);
+    ground.setActive(false);
+    steps(10);
+    const float falling = height(crate);
+    EXPECT_LT(falling, 1.9f);
+    // The ground comes back, moved up while hidden: the crate lands on its new top.
+    ground.transform().setPosition({0, -3, 0});
+    ground.setActive(true);
+    steps(150);
+    EXPECT_NEAR(height(crate), -1.5f, 0.05f);
+}
+
+TEST_F(PhysicsScene, HiddenCollidersAreNotHitByRaysOrTriggers) {
+    SceneObject& wall = box("Wall", {0, 1, 10}, {4, 2, 1});
+    ASSERT_TRUE(raycast(world, {0, 1, 0}, {0, 0, 1}, kFar));
+    wall.setActive(false);
+    EXPECT_FALSE(raycast(world, {0, 1, 0}, {0, 0, 1}, kFar));
+    wall.setActive(true);
+    EXPECT_TRUE(raycast(world, {0, 1, 0}, {0, 0, 1}, kFar));
+
+    TriggerRecorder& zone = triggerBox({0, 0.5f, 0}, {4, 1, 4});
+    SceneObject& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+    crate.setActive(false);
+    steps(3);
+    EXPECT_EQ(zone.notices, Notices{});
+    zone.object().setActive(false);
+    crate.setActive(true);
+    steps(3);
+    EXPECT_EQ(zone.notices, Notices{});
+    zone.object().setActive(true);
+    steps(2);
+    EXPECT_EQ(zone.notices, (Notices{"enter Crate", "stay Crate"}));
+}
+
+// ---- kinematic, teleports, fields --------------------------------------------------------------
+
+TEST_F(PhysicsScene, KinematicBodiesFollowTheirTransformAndTheFlagSwitchesAtOnce) {
+    SceneObject& lift = box("Lift", {0, 3, 0}, {2, 0.2f, 2}, 50);
+    Rigidbody& rb = *lift.getComponent<Rigidbody>();
+    rb.setKinematic(true);
+    EXPECT_TRUE(rb.isKinematic);
+    steps(50);
+    EXPECT_FLOAT_EQ(height(lift), 3.0f) << "gravity moved a kinematic body";
+
+    // A crate dropped on it rests on it, and rides along when the lift is moved by hand.
+    SceneObject& crate = box("Crate", {0, 4, 0}, {1, 1, 1}, 5);
+    steps(100);
+    EXPECT_NEAR(height(crate), 3.6f, 0.05f);
+    lift.transform().setPosition({0, 2, 0});
+    steps(100);
+    EXPECT_FLOAT_EQ(height(lift), 2.0f);
+    EXPECT_NEAR(height(crate), 2.6f, 0.05f);
+
+    // Written as a field (as a scenario's set would), the flag applies at the next step.
+    rb.isKinematic = false;
+    steps(100);
+    EXPECT_NEAR(height(lift), 0.1f, 0.05f) << "the freed lift should fall to the ground";
+}
+
+TEST_F(PhysicsScene, WritingTheTransformTeleportsABodyThatKeepsItsVelocity) {
+    SceneObject& crate = box("Crate", {0, 50, 0}, {1, 1, 1}, 10);
+    steps(25);  // half a second of free fall
+    const float vy = crate.getComponent<Rigidbody>()->velocity().y;
+    EXPECT_NEAR(vy, -9.81f * 0.5f, 0.1f);
+    crate.transform().setPosition({30, 40, 5});
+    steps(1);
+    EXPECT_NEAR(crate.transform().position().x, 30, 1e-4);
+    EXPECT_NEAR(crate.transform().position().z, 5, 1e-4);
+    EXPECT_NEAR(height(crate), 40 + (vy - 9.81f * 0.02f) * 0.02f, 0.01f);
+}
+
+TEST_F(PhysicsScene, MovingAParentTeleportsTheBodyBelowIt) {
+    // As the truck: the root is placed at a spawn point, the body is its child.
+    SceneObject& truck = world.createObject("Truck");
+    SceneObject& body = box("Body", {0, 0.5f, 0}, {2, 1, 4}, 100, &truck);
+    steps(20);
+    truck.transform().setPosition({100, 0, -40});
+    truck.transform().setEulerAngles({0, 90, 0});
+    steps(1);
+    EXPECT_LT(distance(body.transform().position(), {100, 0.5f, -40}), 0.01f);
+    EXPECT_LT(angleBetween(body.transform().rotation(), Quat::euler(0, 90, 0)), 0.1f);
+}
+
+TEST_F(PhysicsScene, CollidersOnChildrenArePartOfTheBodyAbove) {
+    // A body whose only collider hangs 1 unit below it on a child: it rests on that collider.
+    SceneObject& crate = world.createObject("Crate");
+    crate.transform().setPosition({0, 3, 0});
+    crate.addComponent<Rigidbody>().mass = 10;
+    box("Foot", {0, 2, 0}, {1, 1, 1}, 0, &crate);
+    steps(150);
+    EXPECT_NEAR(height(crate), 1.5f, 0.05f);
+    EXPECT_EQ(physics.bodyCount(), 1u);
+    // A ray names the body's object, not the child's.
+    const auto hit = raycast(world, {5, 0.5f, 0}, {-1, 0, 0}, kFar);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &crate);
+}
+
+TEST_F(PhysicsScene, ChangedColliderFieldsReshapeTheCollider) {
+    SceneObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, 10);
+    steps(150);
+    EXPECT_NEAR(height(crate), 0.5f, 0.05f);
+    crate.getComponent<BoxCollider>()->size = {1, 3, 1};
+    crate.transform().setPosition({0, 2, 0});
+    steps(150);
+    EXPECT_NEAR(height(crate), 1.5f, 0.05f);
+    crate.transform().setLocalScale({1, 2, 1});
+    crate.transform().setPosition({0, 4, 0});
+    steps(150);
+    EXPECT_NEAR(height(crate), 3.0f, 0.05f);
+}
+
+TEST_F(PhysicsScene, UseGravityFalseFloatsAndDragSlows) {
+    SceneObject& balloon = box("Balloon", {0, 5, 0}, {1, 1, 1}, 1);
+    Rigidbody& rb = *balloon.getComponent<Rigidbody>();
+    rb.useGravity = false;
+    steps(50);
+    EXPECT_NEAR(height(balloon), 5.0f, 0.01f);
+    rb.drag = 1;
+    steps(1);
+    rb.setVelocity({10, 0, 0});
+    steps(50);  // one second: exp(-1) of the speed is left
+    EXPECT_NEAR(rb.velocity().x, 10 * std::exp(-1.0f), 0.2f);
+}
+
+// ---- trigger notices ---------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, TriggerNoticesEnterStayLeaveOncePerBodyObject) {
+    TriggerRecorder& zone = triggerBox({0, 1, 20}, {6, 2, 2});
+    // A car-like body of two boxes on one object, and a child box: one party in notices.
+    SceneObject& car = box("Car", {0, 0.5f, 0}, {2, 1, 4}, 500);
+    car.addComponent<BoxCollider>().center = {0, 0.8f, 0};
+    box("Roof", {0, 1.5f, 0}, {1, 0.2f, 1}, 0, &car);
+    steps(10);
+    EXPECT_EQ(zone.notices, Notices{});
+
+    car.transform().setPosition({0, 0.5f, 20});
+    steps(3);
+    EXPECT_EQ(zone.notices, (Notices{"enter Car", "stay Car", "stay Car"}));
+    zone.notices.clear();
+    car.transform().setPosition({0, 0.5f, 40});
+    steps(2);
+    EXPECT_EQ(zone.notices, Notices{"leave Car"});
+}
+
+TEST_F(PhysicsScene, TriggerLeaveComesWhenTheBodyIsHiddenOrDestroyed) {
+    TriggerRecorder& zone = triggerBox({0, 1, 0}, {6, 2, 6});
+    SceneObject& a = box("A", {-1.5f, 0.5f, 0}, {1, 1, 1}, 5);
+    SceneObject& b = box("B", {1.5f, 0.5f, 0}, {1, 1, 1}, 5);
+    steps(1);
+    EXPECT_EQ(zone.notices, (Notices{"enter A", "enter B"}));
+    zone.notices.clear();
+    a.setActive(false);
+    world.destroy(b);  // at the end of the frame
+    steps(1);
+    EXPECT_EQ(zone.notices, (Notices{"leave A", "stay B"}));
+    zone.notices.clear();
+    steps(2);
+    // B's object is gone before its leave could name it: no notice.
+    EXPECT_EQ(zone.notices, Notices{});
+}
+
+TEST_F(PhysicsScene, StaticGeometryAndKinematicBodiesInTriggers) {
+    TriggerRecorder& zone = triggerBox({0, 0, 0}, {4, 4, 4});  // reaches into the ground
+    SceneObject& robot = world.createObject("Robot");
+    robot.transform().setPosition({10, 1, 0});
+    auto& rb = robot.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    robot.addComponent<CapsuleCollider>();
+    steps(2);
+    EXPECT_EQ(zone.notices, Notices{}) << "static ground must not enter a trigger";
+    robot.transform().setPosition({0, 1, 0});  // walked in, as its controller moves it
+    steps(1);
+    EXPECT_EQ(zone.notices, Notices{"enter Robot"});
+}
+
+// ---- ray casts through the world ---------------------------------------------------------------
+
+TEST_F(PhysicsScene, RaycastReportsTheFirstSolidColliderAndSkipsTriggers) {
+    triggerBox({0, 1, 5}, {4, 2, 1});
+    SceneObject& wall = box("Wall", {0, 1, 10}, {4, 2, 1});
+    const auto hit = raycast(world, {0, 1, 0}, {0, 0, 2}, kFar);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &wall);
+    EXPECT_NEAR(hit->distance, 9.5f, 0.01f);
+    EXPECT_LT(distance(hit->point, {0, 1, 9.5f}), 0.01f);
+    EXPECT_LT(distance(hit->normal, {0, 0, -1}), 0.01f);
+    EXPECT_FALSE(raycast(world, {0, 1, 0}, {0, 0, 1}, 9.0f)) << "beyond maxDistance";
+
+    // Moved by its transform, the wall is where the next ray looks, with no step between.
+    wall.transform().setPosition({0, 1, 4});
+    const auto moved = raycast(world, {0, 1, 0}, {0, 0, 1}, kFar);
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->distance, 3.5f, 0.01f);
+}
+
+TEST(PhysicsRaycast, AWorldWithoutASystemGetsOneAtItsFirstRay) {
+    registerPhysicsClasses();
+    World world;
+    SceneObject& post = world.createObject("Post");
+    post.transform().setPosition({0, 0, 3});
+    post.addComponent<SphereCollider>().radius = 1;
+    EXPECT_EQ(world.system<PhysicsSystem>(), nullptr);
+    const auto hit = raycast(world, {}, {0, 0, 1}, kFar);
+    ASSERT_NE(world.system<PhysicsSystem>(), nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &post);
+    EXPECT_NEAR(hit->distance, 2.0f, 0.01f);
+}
+
+// ---- wheels ------------------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
+    SceneObject& car = box("Car", {0, 1.2f, 0}, {1.8f, 0.6f, 4}, 1000);
+    std::vector<WheelCollider*> wheels;
+    for (Vec3 at : {Vec3{-0.8f, -0.2f, 1.4f}, Vec3{0.8f, -0.2f, 1.4f}, Vec3{-0.8f, -0.2f, -1.4f},
+                    Vec3{0.8f, -0.2f, -1.4f}}) {
+        SceneObject& w = world.createObject("Wheel", &car);
+        w.transform().setLocalPosition(at);
+        WheelCollider& wc = w.addComponent<WheelCollider>();
+        wc.radius = 0.4f;
+        wc.suspensionDistance = 0.3f;
+        wheels.push_back(&wc);
+    }
+    steps(150);
+    // At rest each wheel stands at its target position: half the travel out.
+    EXPECT_NEAR(height(car), 0.4f + 0.15f + 0.2f, 0.03f);
+    for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
+    EXPECT_EQ(physics.wheelCount(), 4u);
+
+    for (WheelCollider* w : wheels) w->motorTorque = 300;
+    steps(100);
+    EXPECT_GT(car.transform().position().z, 3.0f);
+    EXPECT_GT(wheels[0]->rpm(), 0.0f);
+
+    // Hidden, the wheels report nothing and the car stays put.
+    car.setActive(false);
+    const Vec3 at = car.transform().position();
+    steps(20);
+    EXPECT_FALSE(wheels[0]->isGrounded());
+    EXPECT_EQ(car.transform().position(), at);
+}
+
+}  // namespace
+}  // namespace triform::test
