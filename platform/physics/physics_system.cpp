@@ -162,7 +162,6 @@ void PhysicsSystem::detach(WheelCollider& w) {
     s.attached = false;
     eraseRef(wheels_, w);
     if (s.id) physics_.setWheelEnabled(s.id, false);
-    s.state = {};
 }
 
 void PhysicsSystem::forget(WheelCollider& w) {
@@ -371,8 +370,6 @@ void PhysicsSystem::writeBack() {
         rb->transform().setPose(p.position, p.rotation);
         s.chainKey = chainKey(rb->object(), nullptr);
     }
-    for (const Ref<WheelCollider>& r : wheels_)
-        if (WheelCollider* w = r.get()) w->sim_.value.state = physics_.wheelState(w->sim_.value.id);
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {

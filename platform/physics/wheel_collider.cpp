@@ -55,6 +55,11 @@ WheelSettings WheelCollider::settings() const {
     return w;
 }
 
+WheelState WheelCollider::state() const {
+    const PhysicsSystem* s = isSimulated() ? system() : nullptr;
+    return s ? s->physicsWorld().wheelState(sim_.value.id) : WheelState{};
+}
+
 bool WheelCollider::isSimulated() const {
     const PhysicsSystem* s = sim_.value.attached ? system() : nullptr;
     return s && s->physicsWorld().contains(sim_.value.id);

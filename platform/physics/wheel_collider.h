@@ -75,12 +75,13 @@ public:
     /// the body).
     WheelSettings settings() const;
 
-    /// What the wheel found in the last step (its pose for drawing included).
-    const WheelState& state() const { return sim_.value.state; }
+    /// What the wheel found in the last step, its pose for drawing at the body's current pose
+    /// included (worked out on each call).
+    WheelState state() const;
     /// True when the wheel touched the ground in the last step.
-    bool isGrounded() const { return sim_.value.state.grounded; }
+    bool isGrounded() const { return state().grounded; }
     /// Spin in the last step, revolutions per minute (positive rolls forward).
-    float rpm() const { return sim_.value.state.rpm; }
+    float rpm() const { return state().rpm; }
     /// True while the wheel takes part in the simulation.
     bool isSimulated() const;
 
@@ -93,6 +94,11 @@ public:
 private:
     friend class PhysicsSystem;
 
+    /// The three inputs as last given to the PhysicsWorld.
+    struct Inputs {
+        float motor = 0, brake = 0, steer = 0;
+        bool operator==(const Inputs&) const = default;
+    };
     struct State {
         WheelId id;
         bool attached = false;
@@ -101,7 +107,8 @@ private:
         bool warned = false;  // "no body" was logged
         std::uint64_t chainKey = 0;
         WheelSettings settings;  // as last given to the PhysicsWorld (before its clamping)
-        WheelState state;
+        Inputs inputs;
+        bool inputsKnown = false;
     };
 
     PhysicsSystem* system() const;
