@@ -6,6 +6,7 @@
 #include "audio/audio_classes.h"
 #include "core/core_classes.h"
 #include "level/level_classes.h"
+#include "platform/engine_classes.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/physics/physics_system.h"
@@ -15,6 +16,7 @@
 namespace triform {
 
 void registerAllClasses() {
+    registerEngineClasses();
     registerCoreClasses();
     registerAudioClasses();
     registerAdsClasses();
