@@ -4,6 +4,7 @@
 //   ratio               engine / raw (the goal: at most 1.5)
 //   allocs_per_frame    heap allocations per engine frame in steady state (the goal: 0),
 //                       counted by the replaced global operator new below
+// The mixed frame has no raw side: it reports the engine's time and allocations only.
 // Sections: allocation counting; frame updates; routines; events; a mixed frame.
 
 #include <benchmark/benchmark.h>
@@ -122,6 +123,25 @@ void compare(benchmark::State& state, Engine&& engine, Raw&& raw) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }
 
+/// Times `engine` alone; sets engine_us and allocs_per_frame.
+template <class Engine>
+void measure(benchmark::State& state, Engine&& engine) {
+    for (int i = 0; i < kWarmUpFrames; ++i) engine();
+    double engineUs = 0;
+    std::uint64_t allocations = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const double e = microseconds(engine);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        engineUs += e;
+        state.SetIterationTime(e * 1e-6);
+        ++n;
+    }
+    state.counters["engine_us"] = engineUs / static_cast<double>(n);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(n);
+}
+
 // --- Frame updates ----------------------------------------------------------------------------
 
 class Ticker : public Component {
@@ -218,8 +238,8 @@ BENCHMARK(BM_Event)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // --- A mixed frame ----------------------------------------------------------------------------
 
 // Everything a frame walks besides updates: physics steps and late updates, a routine on a game
-// time wait, delayed destroys not yet due, handles resolved each frame. Only the allocation count
-// matters here; the raw side is an empty loop.
+// time wait, delayed destroys not yet due, handles resolved each frame, routines started and
+// ended every frame. Only the allocation count matters here (there is no raw side).
 class Busy : public Component {
 public:
     ObjectRef other;
@@ -228,7 +248,14 @@ public:
     void onUpdate() override {
         if (other) work += 1;
     }
-    void onLateUpdate() override { work += 2; }
+    void onLateUpdate() override {
+        work += 2;
+        startRoutine(blink(this));  // one routine started and one ended per frame and object
+    }
+    static Routine blink(Busy* self) {
+        co_await nextFrame();
+        self->work += 1;
+    }
     static Routine wait(Busy* self) {
         for (;;) {
             co_await waitSeconds(0.5);
@@ -249,8 +276,7 @@ void BM_MixedFrame(benchmark::State& state) {
         if (i % 10 == 0) world.destroy(o, 1e9);
         previous = &o;
     }
-    compare(
-        state, [&] { world.runFrame(kFrame); }, [] { benchmark::ClobberMemory(); });
+    measure(state, [&] { world.runFrame(kFrame); });
 }
 BENCHMARK(BM_MixedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -34,49 +34,48 @@ public:
     /// Adds a member-function handler; (owner, method) identifies it for remove().
     template <class T, class M>
     requires std::is_member_function_pointer_v<M>
-    void add(T* owner, M method) {
-        Entry e{owner, keyOf(method), &callMember<T, M>, nullptr, kLive};
-        entries_.push_back(std::move(e));
-    }
+    void add(T* owner, M method) { push(Entry{owner, keyOf(method), &callMember<T, M>}); }
     /// Removes the last added copy of (owner, method); nothing when there is none.
     template <class T, class M>
     requires std::is_member_function_pointer_v<M>
-    void remove(T* owner, M method) { removeKey(owner, keyOf(method)); }
+    void remove(T* owner, M method) { removeKey(owner, keyOf(method), false); }
 
     /// Adds a free handler identified by `tag` (any address the caller owns, e.g. `this`).
     void add(const void* tag, Handler fn) {
-        entries_.push_back(
-            Entry{tag, {}, &callFree, std::make_shared<Handler>(std::move(fn)), kLive});
+        handlers_.push_back(std::make_unique<Handler>(std::move(fn)));
+        push(Entry{tag, keyOf(handlers_.back().get()), &callFree});
     }
     /// Removes the last added free handler with this tag.
-    void remove(const void* tag) { removeKey(tag, {}); }
+    void remove(const void* tag) { removeKey(tag, {}, true); }
 
     /// Calls the handlers; returns the last one's result (R{} with none).
     R raise(Args... args) {
-        const std::uint64_t serial = ++serial_;
+        const std::uint32_t serial = ++serial_;
         const std::size_t count = entries_.size();
         ++depth_;
         struct Guard {
             Event* e;
             ~Guard() {
-                if (--e->depth_ == 0 && e->hasRemoved_) e->compact();
+                if (--e->depth_ > 0) return;
+                if (e->hasRemoved_) e->compact();
+                e->serial_ = 0;  // no entry is marked any more: serials start again
             }
         } guard{this};
-        // Each call works on a copy of the entry's plain parts: entries_ may grow while it runs.
+        // A thunk reads what it needs from its entry before it calls the handler: entries_ may
+        // grow (and move) while the handler runs. Removal marks are looked at only once there
+        // are any.
         if constexpr (std::is_void_v<R>) {
             for (std::size_t i = 0; i < count; ++i) {
-                if (!callable(i, serial)) continue;
+                if (hasRemoved_ && serial > removedAt_[i]) continue;
                 const Entry& e = entries_[i];
-                const Call c{e.owner, e.key, e.fn.get()};
-                e.thunk(c, args...);
+                e.thunk(e, args...);
             }
         } else {
             R result{};
             for (std::size_t i = 0; i < count; ++i) {
-                if (!callable(i, serial)) continue;
+                if (hasRemoved_ && serial > removedAt_[i]) continue;
                 const Entry& e = entries_[i];
-                const Call c{e.owner, e.key, e.fn.get()};
-                result = e.thunk(c, args...);
+                result = e.thunk(e, args...);
             }
             return result;
         }
@@ -85,82 +84,111 @@ public:
     /// Handlers subscribed now (removed ones excluded).
     std::size_t count() const {
         std::size_t n = 0;
-        for (const Entry& e : entries_) n += e.removedAt == kLive ? 1 : 0;
+        for (const std::uint32_t r : removedAt_) n += r == kLive ? 1 : 0;
         return n;
     }
     bool empty() const { return count() == 0; }
     /// Drops every handler (shared-state reset between tests).
     void clear() {
         if (depth_ > 0) {
-            for (Entry& e : entries_)
-                if (e.removedAt == kLive) e.removedAt = serial_;
+            for (std::uint32_t& r : removedAt_)
+                if (r == kLive) r = serial_;
             hasRemoved_ = true;
         } else {
             entries_.clear();
+            removedAt_.clear();
+            handlers_.clear();
         }
     }
 
 private:
     using Key = std::array<unsigned char, 16>;
-    static constexpr std::uint64_t kLive = ~std::uint64_t{0};
+    // Serials count the raises begun since the event was last idle, so 32 bits are plenty.
+    static constexpr std::uint32_t kLive = ~std::uint32_t{0};
 
-    struct Call {
-        const void* owner;
-        Key key;
-        Handler* fn;
-    };
-    using Thunk = R (*)(const Call&, Args...);
+    struct Entry;
+    using Thunk = R (*)(const Entry&, Args...);
 
+    // 32 bytes, like a std::function: the whole list of a busy event should stay in the cache.
     struct Entry {
         const void* owner;
-        Key key;
+        Key key;  // the member pointer; for a free handler, the address of its Handler
         Thunk thunk;
-        std::shared_ptr<Handler> fn;  // free handlers only; shared so the address stays put
-        std::uint64_t removedAt;      // kLive, or the last raise serial that may still call it
     };
 
-    template <class T, class M>
-    static R callMember(const Call& c, Args... a) {
-        M method;
-        std::memcpy(&method, c.key.data(), sizeof(M));
-        return (static_cast<T*>(const_cast<void*>(c.owner))->*method)(std::forward<Args>(a)...);
+    void push(const Entry& e) {
+        entries_.push_back(e);
+        removedAt_.push_back(kLive);
     }
-    static R callFree(const Call& c, Args... a) { return (*c.fn)(std::forward<Args>(a)...); }
+
+    template <class T, class M>
+    static R callMember(const Entry& e, Args... a) {
+        M method;
+        std::memcpy(&method, e.key.data(), sizeof(M));
+        T* owner = static_cast<T*>(const_cast<void*>(e.owner));
+        return (owner->*method)(std::forward<Args>(a)...);
+    }
+    static R callFree(const Entry& e, Args... a) {
+        return (*handlerOf(e))(std::forward<Args>(a)...);
+    }
+    static Handler* handlerOf(const Entry& e) {
+        Handler* h;
+        std::memcpy(&h, e.key.data(), sizeof h);
+        return h;
+    }
 
     template <class M>
-    static Key keyOf(M method) {
+    static Key keyOf(M value) {
         static_assert(sizeof(M) <= sizeof(Key), "member pointer too large for an event key");
         Key k{};
-        std::memcpy(k.data(), &method, sizeof(M));
+        std::memcpy(k.data(), &value, sizeof(M));
         return k;
     }
 
-    bool callable(std::size_t i, std::uint64_t serial) const {
-        const std::uint64_t r = entries_[i].removedAt;
-        return r == kLive || serial <= r;
-    }
-
-    void removeKey(const void* owner, const Key& key) {
+    void removeKey(const void* owner, const Key& key, bool free) {
         for (std::size_t i = entries_.size(); i-- > 0;) {
-            Entry& e = entries_[i];
-            if (e.removedAt != kLive || e.owner != owner || e.key != key) continue;
+            const Entry& e = entries_[i];
+            if (removedAt_[i] != kLive || e.owner != owner || (e.thunk == &callFree) != free)
+                continue;
+            if (!free && e.key != key) continue;
             if (depth_ == 0) {
+                drop(e);
                 entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+                removedAt_.erase(removedAt_.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
-                e.removedAt = serial_;
+                removedAt_[i] = serial_;
                 hasRemoved_ = true;
             }
             return;
         }
     }
 
+    // Frees the handler a free entry owns (only while no raise runs).
+    void drop(const Entry& e) {
+        if (e.thunk != &callFree) return;
+        const Handler* h = handlerOf(e);
+        std::erase_if(handlers_, [h](const std::unique_ptr<Handler>& p) { return p.get() == h; });
+    }
+
     void compact() {
-        std::erase_if(entries_, [](const Entry& e) { return e.removedAt != kLive; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (removedAt_[i] != kLive) {
+                drop(entries_[i]);
+                continue;
+            }
+            entries_[kept++] = entries_[i];
+        }
+        entries_.resize(kept);
+        removedAt_.assign(kept, kLive);
         hasRemoved_ = false;
     }
 
     std::vector<Entry> entries_;
-    std::uint64_t serial_ = 0;
+    std::vector<std::uint32_t> removedAt_;  // by entry: kLive, or the last raise serial that
+                                            // may still call it
+    std::vector<std::unique_ptr<Handler>> handlers_;  // the free handlers; entries point at them
+    std::uint32_t serial_ = 0;
     int depth_ = 0;
     bool hasRemoved_ = false;
 };

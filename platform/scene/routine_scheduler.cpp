@@ -72,23 +72,14 @@ void RoutineScheduler::run(Routine::Handle h) {
     settle(h);
 }
 
-// The pass's own path: run() then settle(), with the usual outcome (it waits for the next frame
-// again and there is room behind the read position) inline. The routine is marked running in
-// the scheduler (resuming_), not in its frame: one store less into a line not yet cached.
-inline void RoutineScheduler::resumeQueued(Routine::Handle h) {
-    resuming_ = h;
-    h.resume();
-    resuming_ = {};
-    Promise& p = h.promise();
-    if (p.state == Promise::kNextFrame && write_ < read_ && cancelled_.empty()) [[likely]] {
-        p.queueIndex = static_cast<std::uint32_t>(write_);
-        queue_[write_++] = h;
-        return;
-    }
-    settle(h);
-}
-
 void RoutineScheduler::cancelRunning(Routine::Handle h) {
+    if (h == resuming_ && !writeParked_) {
+        // Tells the pass's own path to settle it: it checks write_ anyway, so a write_ parked
+        // where nothing fits costs that path nothing. The real value waits in parkedWrite_.
+        parkedWrite_ = write_;
+        write_ = kParked;
+        writeParked_ = true;
+    }
     for (const Routine::Handle c : cancelled_)
         if (c == h) return;
     cancelled_.push_back(h);
@@ -128,16 +119,16 @@ void RoutineScheduler::settle(Routine::Handle h) {
 }
 
 RoutineScheduler::Key RoutineScheduler::keyNow() const {
-    if (passOpen_) return {now_.frame, static_cast<std::uint32_t>(write_)};
+    if (passOpen_) return {now_.frame, static_cast<std::uint32_t>(writePosition())};
     if (passFrame_ == now_.frame) return {now_.frame, static_cast<std::uint32_t>(queue_.size())};
     return {now_.frame, 0};  // this frame's pass is still to come: before all it writes
 }
 
 void RoutineScheduler::waitNextFrame(Routine::Handle h) {
     Promise& p = h.promise();
-    if (passOpen_ ? write_ < read_ : passFrame_ == now_.frame) {
+    if (passOpen_ ? writePosition() < read_ : passFrame_ == now_.frame) {
         // Room behind the pass's read position, or after this frame's pass: behind everything.
-        const std::size_t i = passOpen_ ? write_++ : queue_.size();
+        const std::size_t i = passOpen_ ? writePosition()++ : queue_.size();
         if (passOpen_)
             queue_[i] = h;
         else
@@ -202,15 +193,45 @@ void RoutineScheduler::resumeDue() {
         return k.frame + 1 < frame ? 0 : k.position;
     };
     std::size_t nextExtra = extraAt();
-    for (;;) {
-        while (read_ >= nextExtra && e < dueExtras_.size()) {
+    // The pass's own path, written out for speed. The read position lives in k; read_ (which
+    // lets a wait begun by a resumed routine take a slot behind it) is published only before
+    // extras run: a read_ that lags behind only sends such a wait to the extras, which keep the
+    // order just as well. The routine is marked running in resuming_, not in its frame (one
+    // store less into a line not cached yet), and left there until the next one (no code runs
+    // between). queue_ is not resized during the pass, so q stays valid.
+    Routine::Handle* const q = queue_.data();
+    for (std::size_t k = 0;;) {
+        while (k >= nextExtra && e < dueExtras_.size()) {
+            resuming_ = {};
+            read_ = k;
             const Extra x = dueExtras_[e++];
             if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);
             nextExtra = extraAt();
         }
-        if (read_ == n) break;
-        if (const Routine::Handle h = queue_[read_++]) resumeQueued(h);
+        if (k == n) break;
+        const Routine::Handle h = q[k++];
+        if (!h) continue;
+        resuming_ = h;
+        h.resume();
+        Promise& p = h.promise();
+        const std::size_t w = write_;
+        // Waits for the next frame again, and there is room behind (write_ is parked if it was
+        // stopped meanwhile).
+        if (p.state == Promise::kNextFrame && w < k) [[likely]] {
+            p.queueIndex = static_cast<std::uint32_t>(w);
+            q[w] = h;
+            write_ = w + 1;
+            continue;
+        }
+        resuming_ = {};
+        if (writeParked_) {
+            write_ = parkedWrite_;
+            writeParked_ = false;
+        }
+        settle(h);
     }
+    resuming_ = {};
+    read_ = n;
     for (; e < dueExtras_.size(); ++e) {  // positions past the end of the queue
         const Extra x = dueExtras_[e];
         if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);

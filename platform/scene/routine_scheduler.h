@@ -79,7 +79,6 @@ private:
     };
 
     void run(Routine::Handle h);            // resume outside the queue, then settle
-    void resumeQueued(Routine::Handle h);   // the pass's own path
     void settle(Routine::Handle h);         // after a resume: end it, or note its wait
     void waitNextFrame(Routine::Handle h);  // it waits for the next frame from now
     void addExtra(Routine::Handle h, WaitKind kind, double until);
@@ -106,6 +105,12 @@ private:
     std::uint64_t passFrame_ = 0;
     bool passOpen_ = false;
     std::size_t read_ = 0, write_ = 0;
+    // While the routine the pass resumes is stopped, write_ is parked (see cancelRunning).
+    static constexpr std::size_t kParked = ~std::size_t{0};
+    std::size_t parkedWrite_ = 0;
+    bool writeParked_ = false;
+    std::size_t& writePosition() { return writeParked_ ? parkedWrite_ : write_; }
+    std::size_t writePosition() const { return writeParked_ ? parkedWrite_ : write_; }
     Routine::Handle resuming_;  // the routine the pass is resuming now
     // Routines stopped while they ran: each ends when its resume returns (usually empty).
     std::vector<Routine::Handle> cancelled_;

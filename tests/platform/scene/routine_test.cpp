@@ -240,6 +240,21 @@ TEST(Routines, RunsAtOnceUpToItsFirstWait) {
     EXPECT_EQ(withoutUpdates(s.log), (Log{"A:ran", "returned", "frame", "A:resumed"}));
 }
 
+TEST(Routines, FramesGoBackToThePoolWhenRoutinesEnd) {
+    const std::size_t before = RoutineFramePool::blocksInUse();
+    {
+        Stage s;
+        Rec& r = s.rec(s.obj("A"));
+        for (int i = 0; i < 100; ++i) r.run(ticker(&r));  // ended by the world's teardown
+        for (int i = 0; i < 100; ++i) r.run(sayAfter(&r, nextFrame(), "x"));  // end on their own
+        r.run(saysAtOnce(&r));
+        EXPECT_EQ(RoutineFramePool::blocksInUse(), before + 201);
+        s.frames(2);
+        EXPECT_EQ(RoutineFramePool::blocksInUse(), before + 100);
+    }
+    EXPECT_EQ(RoutineFramePool::blocksInUse(), before);
+}
+
 Routine throwsAfterAWait(Rec* r) {
     Trace t(r->log(), "frame freed");
     co_await nextFrame();
