@@ -31,6 +31,15 @@ class Event<R(Args...)> {
 public:
     using Handler = std::function<R(Args...)>;
 
+    Event() = default;
+    /// A copy has no handlers: they belong to their owners (a copied component subscribes its
+    /// own when it is enabled).
+    Event(const Event&) {}
+    Event& operator=(const Event&) = delete;
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+    ~Event() = default;
+
     /// Adds a member-function handler; (owner, method) identifies it for remove().
     template <class T, class M>
     requires std::is_member_function_pointer_v<M>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,33 @@ TEST(Event, ResultIsTheLastHandlersAndZeroWithNone) {
     e.remove(&one, &Listener::answer);
     EXPECT_EQ(e.raise(5), 15);
     EXPECT_EQ(calls, (Calls{"ten", "one", "ten"}));
+}
+
+TEST(Event, RemovedFreeHandlersAreReleasedOnceNoRaiseNeedsThem) {
+    Event<void()> e;
+    auto held = std::make_shared<int>(0);
+    int now = 0, later = 0;
+    e.add(&now, [held] {});
+    e.add(&later, [held, &e, &later] { e.remove(&later); });
+    EXPECT_EQ(held.use_count(), 3);
+    e.remove(&now);  // not raising: released at once
+    EXPECT_EQ(held.use_count(), 2);
+    e.raise();  // removes itself while it runs: released when the raise ends
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_TRUE(e.empty());
+}
+
+TEST(Event, ACopyHasNoHandlers) {
+    Calls calls;
+    Listener a{&calls, "a"};
+    Event<void()> e;
+    e.add(&a, &Listener::onPing);
+    Event<void()> copy(e);
+    copy.raise();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(copy.empty());
+    e.raise();
+    EXPECT_EQ(calls, (Calls{"a"}));
 }
 
 TEST(Event, ClearDuringARaiseLetsItFinish) {
