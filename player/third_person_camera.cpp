@@ -32,6 +32,11 @@ void ThirdPersonCamera::snapToTarget() {
 void ThirdPersonCamera::onLateUpdate() {
     const SceneObject* followed = target.get();
     if (!followed) return;
+    if (snap_) {
+        snap_ = false;
+        follow(*followed, 1.0f);
+        return;
+    }
     const float dt = world().time().deltaTime();
     if (dt <= 0 || followSharpness <= 0) return;
     follow(*followed, 1.0f - std::exp(-followSharpness * dt));

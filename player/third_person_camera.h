@@ -8,7 +8,10 @@
 // late update closes the share 1 - exp(-followSharpness x dt) of the gap (dt in seconds of game
 // time), so the camera trails a moving target and settles on a still one, and stands still while
 // the game is paused. Then it turns to look at the point `lookHeight` units above the target's
-// origin. With no target (or one that is gone) the camera stays where it is.
+// origin. The first late update after the camera is enabled (its object shown) puts it on its
+// resting pose at once, so a camera that comes on never sweeps across the level; a new target
+// given while it runs is followed smoothly. With no target (or one that is gone) the camera
+// stays where it is.
 //
 // Values, chosen for the robot (2 units tall) and kept for the dinosaur (3.2 units tall):
 // distance 6, height 3, lookHeight 1.2, followSharpness 6 (about 0.4 s to close 90 % of a gap).
@@ -43,6 +46,7 @@ public:
     /// The resting pose behind `followed`: where the camera settles when the target stands still.
     Vec3 restingPosition(const SceneObject& followed) const;
 
+    void onEnable() override { snap_ = true; }
     void onLateUpdate() override;
 
     static void reflect(ClassBuilder<ThirdPersonCamera>& c);
@@ -50,6 +54,8 @@ public:
 private:
     /// Moves share `s` (0 to 1) of the way to the resting pose and looks at the target.
     void follow(const SceneObject& followed, float s);
+
+    bool snap_ = true;  // the next late update puts the camera in place at once
 };
 
 }  // namespace triform

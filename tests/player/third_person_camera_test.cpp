@@ -1,5 +1,5 @@
-// ThirdPersonCamera: where it settles behind the target, that it trails rather than jumps, that
-// it stands still while paused, and that setTarget moves it on to another object.
+// ThirdPersonCamera: where it comes on behind the target, that it trails a moving target, that it
+// stands still while paused, and that setTarget moves it on smoothly to another object.
 
 #include "player/third_person_camera.h"
 
@@ -33,15 +33,19 @@ protected:
     ThirdPersonCamera* cam = nullptr;
 };
 
-TEST_F(ThirdPersonCameraTest, SettlesBehindAndAboveLookingAtTheTarget) {
+// The first late update after the camera comes on puts it in place; 6 behind along -x from
+// (10, 1, 20), 3 up, looking at the chest.
+TEST_F(ThirdPersonCameraTest, ComesOnBehindAndAboveLookingAtTheTarget) {
     frames(1);
-    const float afterOne = (camObject.transform().position() - Vec3{4, 4, 20}).length();
-    EXPECT_GT(afterOne, 1.0f) << "one frame closes only part of the gap";
-    frames(120);
-    // 6 behind along -x from (10, 1, 20), 3 up.
-    expectAt({4, 4, 20}, 1e-3f, "settled");
+    expectAt({4, 4, 20}, 1e-3f, "first frame");
     const Vec3 look = (Vec3{10, 2.2f, 20} - Vec3{4, 4, 20}).normalized();
     EXPECT_GT(camObject.transform().forward().dot(look), 0.9999f);
+
+    camObject.setActive(false);
+    robot.transform().setPosition({30, 1, 20});
+    camObject.setActive(true);
+    frames(1);
+    expectAt({24, 4, 20}, 1e-3f, "shown again");
 }
 
 TEST_F(ThirdPersonCameraTest, TrailsAMovingTarget) {
@@ -66,13 +70,17 @@ TEST_F(ThirdPersonCameraTest, StandsStillWhilePaused) {
     EXPECT_EQ(camObject.transform().position(), before);
 }
 
-TEST_F(ThirdPersonCameraTest, SetTargetFollowsTheNewObject) {
-    frames(120);
+TEST_F(ThirdPersonCameraTest, SetTargetMovesOnSmoothlyToTheNewObject) {
+    frames(2);
     cam->setTarget(&dino);
     EXPECT_EQ(cam->target.get(), &dino);
-    frames(180);
+    frames(1);
     // Dinosaur facing -z: 6 behind is +z.
-    expectAt({-5, 4.6f, 6}, 1e-3f, "behind the dinosaur");
+    const Vec3 rest{-5, 4.6f, 6};
+    EXPECT_GT((camObject.transform().position() - rest).length(), 5.0f)
+        << "no jump to the new target";
+    frames(180);
+    expectAt(rest, 1e-3f, "behind the dinosaur");
     cam->setTarget({});
     const Vec3 at = camObject.transform().position();
     dino.transform().setPosition({100, 0, 0});
