@@ -235,6 +235,27 @@ void BM_Event(benchmark::State& state) {
 }
 BENCHMARK(BM_Event)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The same with handlers added as add<&Listener::hit>(owner): the method is known at compile
+// time, as it is in the raw side's lambdas.
+void BM_EventFixedMethod(benchmark::State& state) {
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < kCount; ++i) listeners.push_back(std::make_unique<Listener>());
+    Event<void()> event;
+    std::vector<std::function<void()>> plain;
+    for (const auto& l : listeners) {
+        event.add<&Listener::hit>(l.get());
+        Listener* p = l.get();
+        plain.emplace_back([p] { p->hit(); });
+    }
+    compare(
+        state, [&] { event.raise(); },
+        [&] {
+            for (const auto& f : plain) f();
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_EventFixedMethod)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // --- A mixed frame ----------------------------------------------------------------------------
 
 // Everything a frame walks besides updates: physics steps and late updates, a routine on a game

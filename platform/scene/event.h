@@ -49,6 +49,16 @@ public:
     requires std::is_member_function_pointer_v<M>
     void remove(T* owner, M method) { removeKey(owner, keyOf(method), false); }
 
+    /// The same with the method fixed at compile time, `add<&Foo::onThing>(this)`: a raise then
+    /// makes one indirect call per handler instead of two. remove() of either form removes it.
+    template <auto Method, class T>
+    requires std::is_member_function_pointer_v<decltype(Method)>
+    void add(T* owner) { push(Entry{owner, keyOf(Method), &callFixed<T, Method>}); }
+    /// Removes the last added copy of (owner, Method).
+    template <auto Method, class T>
+    requires std::is_member_function_pointer_v<decltype(Method)>
+    void remove(T* owner) { removeKey(owner, keyOf(Method), false); }
+
     /// Adds a free handler identified by `tag` (any address the caller owns, e.g. `this`).
     void add(const void* tag, Handler fn) {
         handlers_.push_back(std::make_unique<Handler>(std::move(fn)));
@@ -136,6 +146,10 @@ private:
         std::memcpy(&method, e.key.data(), sizeof(M));
         T* owner = static_cast<T*>(const_cast<void*>(e.owner));
         return (owner->*method)(std::forward<Args>(a)...);
+    }
+    template <class T, auto Method>
+    static R callFixed(const Entry& e, Args... a) {
+        return (static_cast<T*>(const_cast<void*>(e.owner))->*Method)(std::forward<Args>(a)...);
     }
     static R callFree(const Entry& e, Args... a) {
         return (*handlerOf(e))(std::forward<Args>(a)...);

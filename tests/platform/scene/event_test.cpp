@@ -163,6 +163,21 @@ TEST(Event, ResultIsTheLastHandlersAndZeroWithNone) {
     EXPECT_EQ(calls, (Calls{"ten", "one", "ten"}));
 }
 
+TEST(Event, AMethodFixedAtCompileTimeIsTheSameHandler) {
+    Calls calls;
+    Listener a{&calls, "a", 1}, b{&calls, "b", 2};
+    Event<int(int)> e;
+    e.add<&Listener::answer>(&a);
+    e.add(&b, &Listener::answer);
+    e.add<&Listener::answer>(&b);
+    EXPECT_EQ(e.raise(10), 12);
+    e.remove(&a, &Listener::answer);  // either form removes either form
+    e.remove<&Listener::answer>(&b);  // the last added copy of b's
+    EXPECT_EQ(e.raise(20), 22);
+    EXPECT_EQ(calls, (Calls{"a", "b", "b", "b"}));
+    EXPECT_EQ(e.count(), 1u);
+}
+
 TEST(Event, RemovedFreeHandlersAreReleasedOnceNoRaiseNeedsThem) {
     Event<void()> e;
     auto held = std::make_shared<int>(0);
