@@ -7,6 +7,24 @@
 #include <new>
 #include <vector>
 
+// Under AddressSanitizer, free blocks are poisoned, so that a frame used after its routine
+// ended is still caught although the pool keeps the memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRIFORM_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIFORM_POOL_ASAN 1
+#endif
+#endif
+#ifdef TRIFORM_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define TRIFORM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TRIFORM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TRIFORM_POISON(p, n) static_cast<void>(0)
+#define TRIFORM_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace triform {
 
 namespace {
@@ -36,6 +54,7 @@ public:
         FreeBlock*& head = free_[cls];
         if (!head) refill(cls);
         FreeBlock* b = head;
+        TRIFORM_UNPOISON(b, (cls + 1) * kGrain);
         head = b->next;
         ++inUse_;
         return b;
@@ -47,6 +66,7 @@ public:
         auto* b = static_cast<FreeBlock*>(p);
         b->next = free_[cls];
         free_[cls] = b;
+        TRIFORM_POISON(b, (cls + 1) * kGrain);
         --inUse_;
     }
 
@@ -67,6 +87,7 @@ private:
             b->next = free_[cls];
             free_[cls] = b;
         }
+        TRIFORM_POISON(base, count * size);
     }
 
     std::mutex mutex_;
