@@ -1,0 +1,218 @@
+// Whole frames of the GamePlay scene, headless: a GameApp with every system (physics,
+// navigation, outside services, the preference store) on the shipped scenes of the source tree
+// and a fresh temporary data folder.
+//
+// all_levels_peak_rss (one iteration): GamePlay loaded for levels 1 to 10 in turn, as the level
+//   list does it, each run for 5 s of frames of 1/60 s.
+//     peak_rss_mb              the process's peak resident memory (getrusage ru_maxrss) at the
+//                              end; the goal: under 100. It is the peak of the whole process,
+//                              so it is registered first; run it alone
+//                              (--benchmark_filter=all_levels) for a figure nothing else touched.
+//     first_level_peak_rss_mb  the same after level 1, so growth across the loads shows.
+// level6_frame (one iteration = one frame of 1/60 s): level 6 after one second of settling, the
+//   car driven through the level: full throttle up to kCruise, steered through the gaps of the
+//   gates, put back at the spawn point before the goal (and whenever it is stuck) so the run
+//   stays in the same stretch of play however long it lasts.
+//     sim_seconds_per_second   game seconds simulated per wall-clock second; the goal: at least
+//                              500 on one core.
+//     laps, stuck              laps driven, and times the car was stuck and put back.
+//     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
+//                              world began (the load's own build included).
+//     objects                  live scene objects.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/game_app.h"
+#include "core/game_constatns.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/scene/world.h"
+#include "player/vehicle_controller.h"
+
+namespace triform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFramesPerSecond = 60;
+
+/// A data folder of its own under the system's temporary folder, removed at the end.
+class TempDataDir {
+public:
+    TempDataDir() {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        if (ec) return;
+        std::string pattern = (base / "triform-level-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    /// The folder ("" when it could not be made).
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+GameAppOptions optionsFor(const TempDataDir& data) {
+    GameAppOptions options;
+    options.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
+    options.dataDir = data.path();
+    return options;
+}
+
+/// Loads GamePlay for `level` the way the level list does and runs `seconds` of frames.
+void playLevel(GameApp& app, int level, int seconds) {
+    GameConstatns::currentLevelNumber = level;
+    app.world().loadScene("GamePlay");
+    for (int i = 0; i < seconds * kFramesPerSecond; ++i) app.runFrame(kFrame);
+}
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// ---- the peak memory of all ten levels -------------------------------------------------------
+
+void allLevelsPeakRss(benchmark::State& state) {
+    constexpr int kSecondsPerLevel = 5;
+    TempDataDir data;
+    if (data.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    double firstLevel = 0;
+    for (auto _ : state) {
+        GameApp app(optionsFor(data));
+        for (int level = 1; level <= 10; ++level) {
+            playLevel(app, level, kSecondsPerLevel);
+            if (level == 1) firstLevel = peakRssMb();
+        }
+        if (app.world().activeSceneName() != "GamePlay") state.SkipWithError("GamePlay not loaded");
+    }
+    state.counters["first_level_peak_rss_mb"] = firstLevel;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// ---- level 6, frame by frame -----------------------------------------------------------------
+
+/// Drives the player's car through level 6. Positions are taken from the level's spawn point
+/// (x across the road, z along it). The gates alternate: those at z = 60, 140, 220, 300 leave
+/// the gap on the +x side, those at z = 100, 180, 260 on the -x side.
+class Driver {
+public:
+    static constexpr float kCruise = 12.0f;    // units/s
+    static constexpr float kLapEnd = 330.0f;   // past the last gate, short of the goal
+    static constexpr float kGap = 5.2f;        // x of a gap's middle
+    static constexpr float kMaxSteer = 32.0f;  // degrees at full lock (the car's scene value)
+    static constexpr double kStuckSeconds = 2.0;
+
+    Driver(VehicleController& car, Vec3 spawn) : car_(car), spawn_(spawn) {}
+
+    /// Sets the inputs for the next frame; puts the car back at the spawn when it is due.
+    void drive() {
+        Transform& t = car_.transform();
+        const Vec3 at = t.position() - spawn_;
+        if (at.z > kLapEnd) {
+            laps += 1;
+            restart();
+            return;
+        }
+        const float speed = car_.speed();
+        stuckFor_ = std::abs(speed) < 1.0f ? stuckFor_ + kFrame : 0.0;
+        if (stuckFor_ > kStuckSeconds) {
+            stuck += 1;
+            restart();
+            return;
+        }
+        // Aim at the middle of the next gap (or the road's middle past the last gate).
+        const int gate = static_cast<int>(std::floor((at.z + 20.0f) / 40.0f));  // 60 -> 1
+        const float gateZ = 20.0f + 40.0f * static_cast<float>(gate);
+        float aimX = 0;
+        if (gate >= 1 && gate <= 7) aimX = gate % 2 == 1 ? kGap : -kGap;
+        const float aimZ = std::max(gateZ, at.z + 8.0f);
+        const Vec3 f = t.forward();
+        const float heading = std::atan2(f.x, f.z);
+        const float wanted = std::atan2(aimX - at.x, aimZ - at.z);
+        const float errorDeg = (wanted - heading) * 57.29578f;
+        car_.setSteering(std::clamp(errorDeg / kMaxSteer, -1.0f, 1.0f));
+        car_.setThrottle(speed < kCruise ? 1.0f : 0.0f);
+    }
+
+    int laps = 0;
+    int stuck = 0;
+
+private:
+    void restart() {
+        car_.transform().setPose(spawn_, Quat{});
+        car_.reset();
+        stuckFor_ = 0;
+    }
+
+    VehicleController& car_;
+    Vec3 spawn_;
+    double stuckFor_ = 0;
+};
+
+void level6Frame(benchmark::State& state) {
+    TempDataDir data;
+    if (data.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    GameApp app(optionsFor(data));
+    playLevel(app, 6, 1);
+    World& world = app.world();
+    SceneObject* carObject = world.findByPath("/Car");
+    SceneObject* spawn = world.findByPath("/Levels/Level6/Spawn");
+    VehicleController* car = carObject ? carObject->getComponent<VehicleController>() : nullptr;
+    if (!car || !spawn || !car->playerControlled) {
+        state.SkipWithError("level 6 did not start with the player in the car");
+        return;
+    }
+    Driver driver(*car, spawn->transform().position());
+
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        driver.drive();
+        app.runFrame(kFrame);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double simulated = static_cast<double>(state.iterations()) * kFrame;
+    state.counters["sim_seconds_per_second"] = wall > 0 ? simulated / wall : 0;
+    state.counters["laps"] = driver.laps;
+    state.counters["stuck"] = driver.stuck;
+    const auto* nav = world.system<NavigationSystem>();
+    state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
+    state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+
+}  // namespace
+}  // namespace triform
+
+BENCHMARK(triform::allLevelsPeakRss)
+    ->Name("all_levels_peak_rss")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(triform::level6Frame)->Name("level6_frame")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
