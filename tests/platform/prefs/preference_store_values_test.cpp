@@ -9,7 +9,7 @@
 
 #include "file_helpers.h"
 #include "store_helpers.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace triform::test {
 namespace {

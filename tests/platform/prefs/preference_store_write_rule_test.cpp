@@ -7,7 +7,7 @@
 
 #include "scripted_file_system.h"
 #include "store_helpers.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace triform::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace triform {
 namespace {

@@ -1,27 +1,32 @@
 #pragma once
-// A fresh folder under the system's temporary directory for one test, removed afterwards.
+// A fresh folder under the system's temporary folder for one test, removed with everything in
+// it at the end.
 
 #include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace triform::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("triform-services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("triform-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                 "-" + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -38,7 +43,7 @@ class TempFolder {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
