@@ -305,11 +305,28 @@ void World::closeHoles(WalkList& list, int which) {
 }
 
 namespace {
+// One guard around the whole walk, not one per call: a try inside the loop moves the call out
+// of the hot path (a fifth slower on a walk of ten thousand updates). After a throw the walk
+// logs it and goes on with the next component.
 template <class F>
-void walkList(std::vector<Component*>& items, F&& call) {
+void walkList(std::vector<Component*>& items, const char* what, F&& call) {
     const std::size_t n = items.size();  // components joining now wait for the next walk
+    auto report = [&](std::size_t i, const char* why) noexcept {
+        try {
+            if (Component* c = items[i]) reportFailure(c->world(), describe(*c), what, why);
+        } catch (...) {  // out of memory while describing it: nothing more to do
+        }
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        if (Component* c = items[i]) call(*c);
+        try {
+            for (; i < n; ++i) {
+                if (Component* c = items[i]) call(*c);
+            }
+        } catch (const std::exception& e) {
+            report(i, e.what());
+        } catch (...) {
+            report(i, "an unknown exception");
+        }
     }
 }
 }  // namespace
@@ -512,8 +529,7 @@ void World::runFrame(double seconds) {
         time_.physicsTime_ += fixed;
         WalkList& pl = lists_[kPhysicsList];
         pl.walking = true;
-        walkList(pl.items,
-                 [](Component& c) { guarded(c, "physics step", [&] { c.onPhysicsStep(); }); });
+        walkList(pl.items, "physics step", [](Component& c) { c.onPhysicsStep(); });
         pl.walking = false;
         for (auto& s : systems_)
             guarded(*this, "a system", "physics step", [&] { s.ptr->physicsStep(fixed); });
@@ -527,7 +543,7 @@ void World::runFrame(double seconds) {
     {
         WalkList& ul = lists_[kUpdateList];
         ul.walking = true;
-        walkList(ul.items, [](Component& c) { guarded(c, "update", [&] { c.onUpdate(); }); });
+        walkList(ul.items, "update", [](Component& c) { c.onUpdate(); });
         ul.walking = false;
         if (ul.holes) closeHoles(ul, kUpdateList);
     }
@@ -539,8 +555,7 @@ void World::runFrame(double seconds) {
     {
         WalkList& ll = lists_[kLateList];
         ll.walking = true;
-        walkList(ll.items,
-                 [](Component& c) { guarded(c, "late update", [&] { c.onLateUpdate(); }); });
+        walkList(ll.items, "late update", [](Component& c) { c.onLateUpdate(); });
         ll.walking = false;
         if (ll.holes) closeHoles(ll, kLateList);
     }
