@@ -72,9 +72,21 @@ public:
 
     // LoadContext
     SceneObject* resolvePath(std::string_view path, std::string& error) override {
-        auto it = paths_.find(std::string(path));
+        std::string full(path);
+        if (path == "." || path.starts_with("./")) {
+            // Relative to the top object of the included file the reference is written in.
+            const auto root = includeRoots_.find(reading_);
+            if (root == includeRoots_.end()) {
+                error =
+                    "a path starting with \".\" belongs in an included file (it starts at that "
+                    "file's top object)";
+                return nullptr;
+            }
+            full = root->second + std::string(path.substr(1));
+        }
+        auto it = paths_.find(full);
         if (it != paths_.end()) return it->second;
-        error = "no object at the path \"" + std::string(path) + "\" in this scene";
+        error = "no object at the path \"" + full + "\" in this scene";
         return nullptr;
     }
     std::shared_ptr<Asset> asset(std::string_view name, std::string& error) override {
@@ -189,6 +201,7 @@ private:
         const std::string path = o.path();
         if (paths_.count(path)) fail(at, "object " + path, "two objects have this path");
         paths_[path] = &o;
+        if (overrides) includeRoots_[at.file] = path;
         const std::string where = "object " + path;
         if (const json* tag = pick("tag")) {
             if (tag->is_string())
@@ -280,6 +293,7 @@ private:
     // Second pass: every object exists now, so references can resolve.
     void setFields() {
         for (const PendingComponent& p : pending_) {
+            reading_ = p.origin.file;
             for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type" || key == "enabled") continue;
@@ -300,12 +314,16 @@ private:
                 if (!ok) fail(at, p.objectPath + ", field " + key, error);
             }
         }
+        reading_ = nullptr;
     }
 
     World& world_;
     fs::path folder_;
     std::vector<std::unique_ptr<SourceFile>> files_;
     std::unordered_map<std::string, SceneObject*> paths_;
+    // Each included file (one per inclusion) and the path of the object made from its top.
+    std::unordered_map<const SourceFile*, std::string> includeRoots_;
+    const SourceFile* reading_ = nullptr;  // the file whose fields are being set
     std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
     std::vector<PendingComponent> pending_;
     int errors_ = 0;

@@ -13,7 +13,9 @@
 //             "children": [OBJECT, ...]}
 //   An object may be {"include": "prefabs/car.json", ...}: it is read from that file (whose
 //   top level is one OBJECT) and the keys given beside "include" (name, tag, active, position,
-//   rotation, scale) replace the included ones.
+//   rotation, scale) replace the included ones. A reference written in an included file may
+//   start with "./" ("./Gun/Muzzle") or be "." (the top object itself): it is taken from that
+//   file's top object, so a prefab included many times points at its own parts in each copy.
 // Component entries hold their field values beside "type" and "enabled", by the names the
 // class declares. References go by path from the scene root ("/Levels/Level1"); a component
 // reference names the object that carries the component. Assets are referred to by name.

@@ -109,6 +109,26 @@ TEST_F(SceneFiles, IncludeReadsPrefabAndOverrides) {
     EXPECT_FLOAT_EQ(world_.findByPath("/Car2")->transform().position().x, 5.0f);
 }
 
+TEST_F(SceneFiles, RelativeReferencesInAPrefabPointAtEachCopysOwnParts) {
+    write("prefabs/guard.json", R"({"name": "Guard", "components": [{"type": "Probe", "count": 1,
+    "other": "./Gun/Muzzle", "list": [".", "./Gun"], "peer": "."}],
+  "children": [{"name": "Gun", "children": [{"name": "Muzzle"}]}]})");
+    write("two.json", R"({"objects": [{"name": "Level", "children": [
+    {"include": "prefabs/guard.json", "name": "GuardA"},
+    {"include": "prefabs/guard.json", "name": "GuardB"}]}]})");
+    ASSERT_TRUE(load("two.json")) << errors();
+    for (const char* guard : {"/Level/GuardA", "/Level/GuardB"}) {
+        SceneObject* g = world_.findByPath(guard);
+        ASSERT_NE(g, nullptr) << guard;
+        auto* p = g->getComponent<Probe>();
+        EXPECT_EQ(p->other.get(), world_.findByPath(std::string(guard) + "/Gun/Muzzle")) << guard;
+        ASSERT_EQ(p->list.size(), 2u);
+        EXPECT_EQ(p->list[0].get(), g) << guard;
+        EXPECT_EQ(p->list[1].get(), world_.findByPath(std::string(guard) + "/Gun")) << guard;
+        EXPECT_EQ(p->peer.get(), p) << guard;
+    }
+}
+
 struct BadCase {
     const char* what;
     const char* text;
@@ -147,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "field other: no object at the path \"/Z\" in this scene"},
         BadCase{"component ref to object without it", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"peer\": \"/B\"}]}, {\"name\": \"B\"}]}",
                 "field peer: the object /B carries no component of the needed class"},
+        BadCase{"relative path outside an included file", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"other\": \"./B\"}], \"children\": [{\"name\": \"B\"}]}]}",
+                "field other: a path starting with \".\" belongs in an included file"},
         BadCase{"no name", "{\"objects\": [{\"tag\": \"x\"}]}", "an object needs a non-empty \"name\""},
         BadCase{"bad vector", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}", "object /A: \"position\" must be [x, y, z]"},
         BadCase{"unknown key", "{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}", "object /A: unknown key \"colour\""},
