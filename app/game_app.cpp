@@ -15,7 +15,8 @@ namespace triform {
 namespace fs = std::filesystem;
 
 fs::path GameApp::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "triform";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "triform";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "triform";
     return fs::temp_directory_path() / "triform";
@@ -39,8 +40,11 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<World>();
     World& w = *world_;
     w.seedRandom(options_.seed);
-    if (ec) w.logError("cannot create the data folder " + options_.dataDir.string() + ": " + ec.message());
-    w.setPrefs(std::make_unique<PreferenceStore>(options_.dataDir / "preferences.txt", w.journal()));
+    if (ec)
+        w.logError("cannot create the data folder " + options_.dataDir.string() + ": " +
+                   ec.message());
+    w.setPrefs(
+        std::make_unique<PreferenceStore>(options_.dataDir / "preferences.txt", w.journal()));
 
     Services services = Services::headless(options_.dataDir, w.journal());
     auto& system = w.addSystem(std::make_unique<ServicesSystem>(std::move(services)));
@@ -55,8 +59,12 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
 
 GameApp::~GameApp() = default;
 
-Services& GameApp::services() { return world_->system<ServicesSystem>()->services(); }
+Services& GameApp::services() {
+    return world_->system<ServicesSystem>()->services();
+}
 
-void GameApp::launch() { world_->loadSceneIndex(0); }
+void GameApp::launch() {
+    world_->loadSceneIndex(0);
+}
 
 }  // namespace triform

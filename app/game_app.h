@@ -39,7 +39,8 @@ public:
     /// One frame of `seconds` real time.
     void runFrame(double seconds) { world_->runFrame(seconds); }
 
-    /// The user's data folder for this platform ($XDG_DATA_HOME/triform, else ~/.local/share/triform).
+    /// The user's data folder for this platform ($XDG_DATA_HOME/triform, else
+    /// ~/.local/share/triform).
     static std::filesystem::path defaultDataDir();
     /// Registers the engine's and the game's classes (once per process).
     static void registerClasses();

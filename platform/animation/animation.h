@@ -32,7 +32,7 @@ template <class T>
 class ClassBuilder;
 
 class Animation : public Component {
-  public:
+public:
     Animation() = default;
     Animation(const Animation& other);
 
@@ -62,7 +62,7 @@ class Animation : public Component {
 
     static void reflect(ClassBuilder<Animation>& c);
 
-  private:
+private:
     const AnimationClip* find(const std::string& name) const;
     /// Writes the pose of the playing clip at `t` seconds.
     void apply(double t);

@@ -16,7 +16,7 @@
 namespace triform {
 
 class Animator : public Component {
-  public:
+public:
     Animator() = default;
     Animator(const Animator& other);
 
@@ -36,7 +36,7 @@ class Animator : public Component {
 
     static void reflect(ClassBuilder<Animator>& c);
 
-  private:
+private:
     std::vector<std::pair<std::string, bool>> values_;  // set at run time, by name
 };
 

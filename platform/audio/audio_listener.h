@@ -11,7 +11,7 @@ template <class T>
 class ClassBuilder;
 
 class AudioListener : public Component {
-  public:
+public:
     /// No fields or methods: the component's presence and enabled flag are the whole state.
     static void reflect(ClassBuilder<AudioListener>&) {}
 };

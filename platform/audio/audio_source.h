@@ -28,7 +28,7 @@ template <class T>
 class ClassBuilder;
 
 class AudioSource : public Component {
-  public:
+public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
 
@@ -64,7 +64,7 @@ class AudioSource : public Component {
 
     static void reflect(ClassBuilder<AudioSource>& c);
 
-  private:
+private:
     bool playing_ = false;
     bool paused_ = false;
     int playCount_ = 0;

@@ -7,8 +7,12 @@ void Journal::write(std::string line) {
     if (sink_) sink_(lines_.back());
 }
 
-void Journal::log(std::string_view text) { write("log " + std::string(text)); }
+void Journal::log(std::string_view text) {
+    write("log " + std::string(text));
+}
 
-void Journal::logError(std::string_view text) { write("log-error " + std::string(text)); }
+void Journal::logError(std::string_view text) {
+    write("log-error " + std::string(text));
+}
 
 }  // namespace triform

@@ -39,7 +39,8 @@ float wrap360(float deg) {
 }  // namespace
 
 Vec3 Quat::eulerAngles() const {
-    // Inverse of q = qy * qx * qz. The rotation matrix element m12 (row 1, column 2) is -sin(pitch).
+    // Inverse of q = qy * qx * qz. The rotation matrix element m12 (row 1, column 2) is
+    // -sin(pitch).
     const Quat q = normalized();
     const float sinPitch = std::clamp(2.0f * (q.w * q.x - q.y * q.z), -1.0f, 1.0f);
     float pitch, yaw, roll;

@@ -16,7 +16,7 @@
 namespace triform {
 
 class NavGeometry {
-  public:
+public:
     /// Which faces of a box to add. Top is the face on the box's own +y side.
     enum class BoxFaces { Top, All };
 
@@ -56,7 +56,7 @@ class NavGeometry {
     const std::vector<std::string>& problems() const { return problems_; }
     void clear();
 
-  private:
+private:
     std::vector<Vec3> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<Box> solids_;

@@ -35,11 +35,11 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 
 // Keeps Recast's first error message so that a failed build can say what went wrong.
 class BuildLog : public rcContext {
-  public:
+public:
     BuildLog() : rcContext(true) { enableTimer(false); }
     std::string firstError;
 
-  protected:
+protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_ERROR && firstError.empty() && len > 0) {
             firstError.assign(msg, static_cast<std::size_t>(len));

@@ -39,7 +39,7 @@ struct NavBuildSettings {
 };
 
 class NavMesh {
-  public:
+public:
     /// Polygon flag of every walkable polygon.
     static constexpr std::uint16_t kWalkableFlag = 1;
 
@@ -84,7 +84,7 @@ class NavMesh {
     /// Finds the nearest polygon as closestPoint does; 0 when none. For Detour-level callers.
     std::uint32_t nearestPolygon(Vec3 point, float maxDistance, Vec3* nearest) const;
 
-  private:
+private:
     struct MeshDeleter {
         void operator()(dtNavMesh* mesh) const;
     };

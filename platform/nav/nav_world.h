@@ -48,7 +48,7 @@ struct NavAgentParams {
 };
 
 class NavWorld {
-  public:
+public:
     /// How far an agent's position may be from the mesh and still be placed on it, in units.
     static constexpr float kPlaceDistance = 4.0f;
 
@@ -112,7 +112,7 @@ class NavWorld {
     /// Advances every agent by `dt` seconds (nothing for dt <= 0).
     void update(float dt);
 
-  private:
+private:
     struct Slot;
     struct CrowdDeleter {
         void operator()(dtCrowd* crowd) const;

@@ -23,7 +23,7 @@ struct FileRead {
 };
 
 class FileSystem {
-  public:
+public:
     virtual ~FileSystem() = default;
 
     /// Reads all of `file`. A file of more than `maxBytes` bytes is not read: status failed.

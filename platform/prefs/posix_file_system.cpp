@@ -17,7 +17,7 @@ std::string errorText(int err) {
 
 /// Closes the descriptor when it goes out of scope, unless it was closed on purpose.
 class Descriptor {
-  public:
+public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -32,7 +32,7 @@ class Descriptor {
         return result;
     }
 
-  private:
+private:
     int fd_;
 };
 

@@ -6,7 +6,7 @@
 namespace triform {
 
 class PosixFileSystem final : public FileSystem {
-  public:
+public:
     /// Reads with open/read; refuses files above `maxBytes` (by size, and while reading).
     FileRead readFile(const std::filesystem::path& file, std::size_t maxBytes) override;
     /// open(O_TRUNC), write all, fsync, close; any failure of those is reported.

@@ -41,7 +41,7 @@ using PreferenceValue = std::variant<std::int32_t, float>;
 using PreferenceEntries = std::map<std::string, PreferenceValue, std::less<>>;
 
 class PreferenceFile {
-  public:
+public:
     /// Longest key, in bytes (before %XX encoding).
     static constexpr std::size_t kMaxKeyBytes = 255;
     /// Most entries in one file; a full file of longest keys stays below kMaxFileBytes.

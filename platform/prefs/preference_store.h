@@ -53,7 +53,7 @@
 namespace triform {
 
 class PreferenceStore {
-  public:
+public:
     /// Opens `file` (or starts empty when neither it nor its .bak exist). Problems go to
     /// `journal` (kept by reference; it must outlive the store). `fs` null means the real disk.
     PreferenceStore(std::filesystem::path file, Journal& journal,
@@ -84,7 +84,7 @@ class PreferenceStore {
     /// The file the values are kept in. Valid as long as the store.
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     /// What opening found in one file.
     struct Loaded {
         enum class State { good, missing, bad } state = State::missing;

@@ -11,7 +11,7 @@ template <class T>
 class ClassBuilder;
 
 class Camera : public Component {
-  public:
+public:
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;
     /// Near and far clipping distances in world units.

@@ -15,7 +15,7 @@ template <class T>
 class ClassBuilder;
 
 class LineRenderer : public Component {
-  public:
+public:
     /// The surface; shared with the scene that declared it.
     std::shared_ptr<Material> material;
     /// Width in world units at the first and at the last point.

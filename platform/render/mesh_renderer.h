@@ -23,7 +23,7 @@ struct EnumNames<MeshShape> {
 };
 
 class MeshRenderer : public Component {
-  public:
+public:
     /// The surface; shared, so swapping its main texture reskins every renderer using it.
     std::shared_ptr<Material> material;
     /// Which shape: "box", "sphere", "capsule", "cylinder", "plane" or "wheel" in a scene.

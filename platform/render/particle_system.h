@@ -12,7 +12,7 @@ template <class T>
 class ClassBuilder;
 
 class ParticleSystem : public Component {
-  public:
+public:
     /// Emits new particles; set in the scene to start emitting at load.
     bool emitting = true;
     /// Particles per second of game time.

@@ -37,12 +37,16 @@ Value jsonToValue(const json& j) {
 
 const FieldOps& FieldTraits<Binding>::ops() {
     static const FieldOps kOps{
-        FieldKind::Binding, "binding", nullptr,
+        FieldKind::Binding,
+        "binding",
+        nullptr,
         [](void* f, const json& j, LoadContext& ctx, std::string& error) {
             auto& b = *static_cast<Binding*>(f);
             if (!j.is_object() || !j.contains("target") || !j.contains("method") ||
                 !j["target"].is_string() || !j["method"].is_string()) {
-                error = "expected {\"target\": \"/Path\", \"component\": \"Class\", \"method\": \"name\"}";
+                error =
+                    "expected {\"target\": \"/Path\", \"component\": \"Class\", \"method\": "
+                    "\"name\"}";
                 return false;
             }
             SceneObject* o = ctx.resolvePath(j["target"].get<std::string>(), error);
@@ -61,27 +65,35 @@ const FieldOps& FieldTraits<Binding>::ops() {
                 }
             } else {
                 for (const auto& comp : o->components())
-                    if (comp->classInfo() && comp->classInfo()->method(j["method"].get<std::string>())) {
+                    if (comp->classInfo() &&
+                        comp->classInfo()->method(j["method"].get<std::string>())) {
                         c = comp.get();
                         break;
                     }
                 if (!c) {
-                    error = "no component on " + o->path() + " has a method " + j["method"].get<std::string>();
+                    error = "no component on " + o->path() + " has a method " +
+                            j["method"].get<std::string>();
                     return false;
                 }
             }
-            const MethodInfo* m = c->classInfo() ? c->classInfo()->method(j["method"].get<std::string>()) : nullptr;
+            const MethodInfo* m =
+                c->classInfo() ? c->classInfo()->method(j["method"].get<std::string>()) : nullptr;
             if (!m) {
-                error = std::string(c->className()) + " has no method " + j["method"].get<std::string>();
+                error = std::string(c->className()) + " has no method " +
+                        j["method"].get<std::string>();
                 return false;
             }
             b.target = AnyRef(c);
             b.method = m->name;
             b.arg = j.contains("arg") ? jsonToValue(j["arg"]) : Value();
-            if (!std::holds_alternative<std::monostate>(b.arg) && !m->accepts(b.arg, error)) return false;
+            if (!std::holds_alternative<std::monostate>(b.arg) && !m->accepts(b.arg, error))
+                return false;
             return true;
         },
-        detail::noGet, detail::noSet, detail::one, detail::self,
+        detail::noGet,
+        detail::noSet,
+        detail::one,
+        detail::self,
         [](const void* f) -> SceneObject* {
             Component* c = static_cast<const Binding*>(f)->target.get();
             return c ? &c->object() : nullptr;

@@ -7,9 +7,13 @@ namespace triform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 std::string_view Component::className() const {
     return info_ ? std::string_view(info_->name()) : std::string_view();

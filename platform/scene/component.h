@@ -24,7 +24,8 @@ public:
     Component() = default;
     /// Copies make a fresh, unattached component (World::instantiate copies the fields of
     /// derived classes through their own copy constructors).
-    Component(const Component& other) : enabled_(other.enabled_), hooks_(other.hooks_), info_(other.info_) {}
+    Component(const Component& other)
+        : enabled_(other.enabled_), hooks_(other.hooks_), info_(other.info_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -77,9 +78,11 @@ private:
     template <class T>
     static constexpr std::uint8_t hooksOf() {
         std::uint8_t h = 0;
-        if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) h |= kPhysics;
+        if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+            h |= kPhysics;
         if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) h |= kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) h |= kLate;
+        if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>)
+            h |= kLate;
         return h;
     }
 
@@ -87,7 +90,7 @@ private:
     bool enabled_ = true;
     bool woken_ = false;
     bool started_ = false;
-    bool live_ = false;           // enable ran and disable has not
+    bool live_ = false;  // enable ran and disable has not
     bool startQueued_ = false;
     std::uint8_t hooks_ = 0;
     const ClassInfo* info_ = nullptr;

@@ -23,7 +23,8 @@ class ObjectRef {
 public:
     ObjectRef() = default;
     /// A handle to `object`; an empty handle for nullptr.
-    ObjectRef(const SceneObject* object);  // NOLINT(google-explicit-constructor): a handle is a reference
+    ObjectRef(
+        const SceneObject* object);  // NOLINT(google-explicit-constructor): a handle is a reference
 
     /// The object, or nullptr once it is destroyed. Valid until the end of the current frame.
     SceneObject* get() const { return detail::resolveObject(world_, index_, generation_); }

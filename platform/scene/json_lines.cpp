@@ -93,7 +93,8 @@ public:
         stack_.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
         message_ = ex.what();
         return false;
     }
@@ -174,7 +175,8 @@ bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& 
         // nlohmann says "[json.exception.parse_error.101] parse error at line 4, column 3: ...";
         // the position is ours already, keep what follows it.
         if (const auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        if (const auto p = what.find(": "); what.rfind("parse error at", 0) == 0 && p != std::string::npos)
+        if (const auto p = what.find(": ");
+            what.rfind("parse error at", 0) == 0 && p != std::string::npos)
             what = what.substr(p + 2);
         error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         return false;

@@ -18,7 +18,8 @@ struct JsonWithLines {
     int lineOf(std::string pointer) const;
 };
 
-/// Parses `text`; on a syntax error returns false with `error` ("L:C: what", ready to follow "FILE:").
+/// Parses `text`; on a syntax error returns false with `error` ("L:C: what", ready to follow
+/// "FILE:").
 bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& error);
 
 }  // namespace triform

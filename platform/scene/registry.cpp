@@ -89,7 +89,9 @@ ClassInfo* Registry::findMutable(std::type_index type) {
     return nullptr;
 }
 
-void Registry::setHooks(Component& c, std::uint8_t hooks) { c.hooks_ = hooks; }
+void Registry::setHooks(Component& c, std::uint8_t hooks) {
+    c.hooks_ = hooks;
+}
 
 void Registry::addAssetKind(std::string kind, AssetParser parse) {
     for (auto& [k, p] : assetKinds_)
@@ -110,19 +112,29 @@ namespace detail {
 
 std::string describeJson(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case json::value_t::string: return "the text \"" + j.get<std::string>() + "\"";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return "the text \"" + j.get<std::string>() + "\"";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "the integer " + j.dump();
-        case json::value_t::number_float: return "the number " + j.dump();
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unreadable value";
+        case json::value_t::number_unsigned:
+            return "the integer " + j.dump();
+        case json::value_t::number_float:
+            return "the number " + j.dump();
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unreadable value";
     }
 }
 
-bool jsonIsNull(const json& j) { return j.is_null(); }
+bool jsonIsNull(const json& j) {
+    return j.is_null();
+}
 
 bool jsonIsString(const json& j, std::string& out) {
     if (!j.is_string()) return false;
@@ -139,7 +151,9 @@ bool jsonArraySize(const json& j, std::size_t& n, std::string& error) {
     return true;
 }
 
-const json& jsonAt(const json& j, std::size_t i) { return j[i]; }
+const json& jsonAt(const json& j, std::size_t i) {
+    return j[i];
+}
 
 bool loadObjectRef(ObjectRef& out, const json& j, LoadContext& ctx, std::string& error) {
     if (j.is_null()) {
@@ -156,17 +170,29 @@ bool loadObjectRef(ObjectRef& out, const json& j, LoadContext& ctx, std::string&
     return true;
 }
 
-bool noGet(const void*, Value&) { return false; }
+bool noGet(const void*, Value&) {
+    return false;
+}
 bool noSet(void*, const Value&, std::string& error) {
     error = "this field is a reference or a list and cannot be set to a value";
     return false;
 }
-std::size_t one(const void*) { return 1; }
-void* self(void* f, std::size_t) { return f; }
-SceneObject* noObject(const void*) { return nullptr; }
-Component* noComponent(const void*) { return nullptr; }
+std::size_t one(const void*) {
+    return 1;
+}
+void* self(void* f, std::size_t) {
+    return f;
+}
+SceneObject* noObject(const void*) {
+    return nullptr;
+}
+Component* noComponent(const void*) {
+    return nullptr;
+}
 void noRemap(void*, const RefRemap&) {}
-SceneObject* objectOf(Component* c) { return &c->object(); }
+SceneObject* objectOf(Component* c) {
+    return &c->object();
+}
 
 }  // namespace detail
 
@@ -241,23 +267,28 @@ bool getNumber(const void* f, Value& out) {
 
 template <class T>
 const FieldOps& numberOps(FieldKind kind, const char* name) {
-    static const FieldOps kOps{kind,      name,       nullptr, loadNumber<T>, getNumber<T>,
-                            setNumber<T>, one,     self,    noObject,      noComponent,
-                            noRemap};
+    static const FieldOps kOps{kind, name, nullptr,  loadNumber<T>, getNumber<T>, setNumber<T>,
+                               one,  self, noObject, noComponent,   noRemap};
     return kOps;
 }
 
 }  // namespace
 
-const FieldOps& FieldTraits<int>::ops() { return numberOps<int>(FieldKind::Int, "an integer"); }
-const FieldOps& FieldTraits<float>::ops() { return numberOps<float>(FieldKind::Float, "a number"); }
+const FieldOps& FieldTraits<int>::ops() {
+    return numberOps<int>(FieldKind::Int, "an integer");
+}
+const FieldOps& FieldTraits<float>::ops() {
+    return numberOps<float>(FieldKind::Float, "a number");
+}
 const FieldOps& FieldTraits<double>::ops() {
     return numberOps<double>(FieldKind::Float, "a number");
 }
 
 const FieldOps& FieldTraits<bool>::ops() {
     static const FieldOps kOps{
-        FieldKind::Bool, "a bool", nullptr,
+        FieldKind::Bool,
+        "a bool",
+        nullptr,
         [](void* f, const json& j, LoadContext&, std::string& error) {
             if (!j.is_boolean()) {
                 error = "expected true or false, found " + describeJson(j);
@@ -282,36 +313,47 @@ const FieldOps& FieldTraits<bool>::ops() {
             error = std::string("expected true or false, found ") + toString(v);
             return false;
         },
-        one, self, noObject, noComponent, noRemap};
+        one,
+        self,
+        noObject,
+        noComponent,
+        noRemap};
     return kOps;
 }
 
 const FieldOps& FieldTraits<std::string>::ops() {
-    static const FieldOps kOps{
-        FieldKind::String, "a text", nullptr,
-        [](void* f, const json& j, LoadContext&, std::string& error) {
-            if (!j.is_string()) {
-                error = "expected a text, found " + describeJson(j);
-                return false;
-            }
-            *static_cast<std::string*>(f) = j.get<std::string>();
-            return true;
-        },
-        [](const void* f, Value& out) {
-            out = *static_cast<const std::string*>(f);
-            return true;
-        },
-        [](void* f, const Value& v, std::string&) {
-            *static_cast<std::string*>(f) = toString(v);
-            return true;
-        },
-        one, self, noObject, noComponent, noRemap};
+    static const FieldOps kOps{FieldKind::String,
+                               "a text",
+                               nullptr,
+                               [](void* f, const json& j, LoadContext&, std::string& error) {
+                                   if (!j.is_string()) {
+                                       error = "expected a text, found " + describeJson(j);
+                                       return false;
+                                   }
+                                   *static_cast<std::string*>(f) = j.get<std::string>();
+                                   return true;
+                               },
+                               [](const void* f, Value& out) {
+                                   out = *static_cast<const std::string*>(f);
+                                   return true;
+                               },
+                               [](void* f, const Value& v, std::string&) {
+                                   *static_cast<std::string*>(f) = toString(v);
+                                   return true;
+                               },
+                               one,
+                               self,
+                               noObject,
+                               noComponent,
+                               noRemap};
     return kOps;
 }
 
 const FieldOps& FieldTraits<Vec3>::ops() {
     static const FieldOps kOps{
-        FieldKind::Vec3, "a vector", nullptr,
+        FieldKind::Vec3,
+        "a vector",
+        nullptr,
         [](void* f, const json& j, LoadContext&, std::string& error) {
             if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
                 !j[2].is_number()) {
@@ -321,13 +363,21 @@ const FieldOps& FieldTraits<Vec3>::ops() {
             *static_cast<Vec3*>(f) = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
             return true;
         },
-        noGet, noSet, one, self, noObject, noComponent, noRemap};
+        noGet,
+        noSet,
+        one,
+        self,
+        noObject,
+        noComponent,
+        noRemap};
     return kOps;
 }
 
 const FieldOps& FieldTraits<ObjectRef>::ops() {
     static const FieldOps kOps{
-        FieldKind::Object, "object reference", nullptr,
+        FieldKind::Object,
+        "object reference",
+        nullptr,
         [](void* f, const json& j, LoadContext& ctx, std::string& error) {
             return loadObjectRef(*static_cast<ObjectRef*>(f), j, ctx, error);
         },
@@ -336,7 +386,9 @@ const FieldOps& FieldTraits<ObjectRef>::ops() {
             out = obj ? Value(obj->path()) : Value();
             return true;
         },
-        noSet, one, self,
+        noSet,
+        one,
+        self,
         [](const void* f) -> SceneObject* { return static_cast<const ObjectRef*>(f)->get(); },
         noComponent,
         [](void* f, const RefRemap& m) {
@@ -348,7 +400,9 @@ const FieldOps& FieldTraits<ObjectRef>::ops() {
 
 const FieldOps& FieldTraits<AnyRef>::ops() {
     static const FieldOps kOps{
-        FieldKind::Component, "component reference", nullptr,
+        FieldKind::Component,
+        "component reference",
+        nullptr,
         [](void* f, const json& j, LoadContext& ctx, std::string& error) {
             // "/Path" takes the object's first component; "/Path:Class" a named one.
             auto& ref = *static_cast<AnyRef*>(f);
@@ -374,7 +428,10 @@ const FieldOps& FieldTraits<AnyRef>::ops() {
             ref = AnyRef(c);
             return true;
         },
-        noGet, noSet, one, self,
+        noGet,
+        noSet,
+        one,
+        self,
         [](const void* f) -> SceneObject* {
             Component* c = static_cast<const AnyRef*>(f)->get();
             return c ? &c->object() : nullptr;

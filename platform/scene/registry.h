@@ -65,7 +65,17 @@ struct RefRemap {
 };
 
 enum class FieldKind : std::uint8_t {
-    Bool, Int, Float, String, Vec3, Enum, Object, Component, Asset, Binding, Array
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec3,
+    Enum,
+    Object,
+    Component,
+    Asset,
+    Binding,
+    Array
 };
 
 /// Type-erased operations on one C++ field type.
@@ -127,7 +137,9 @@ public:
     std::unique_ptr<Component> create() const { return factory_ ? factory_() : nullptr; }
     bool creatable() const { return static_cast<bool>(factory_); }
     /// A copy of a component of this class (fields copied, not attached).
-    std::unique_ptr<Component> clone(const Component& c) const { return clone_ ? clone_(c) : nullptr; }
+    std::unique_ptr<Component> clone(const Component& c) const {
+        return clone_ ? clone_(c) : nullptr;
+    }
 
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
@@ -212,13 +224,15 @@ public:
     template <class R, class C, class... A>
     ClassBuilder& method(std::string name, R (C::*m)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        return addMethod<R, A...>(std::move(name), [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
+        return addMethod<R, A...>(std::move(name),
+                                  [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
     }
     /// The same for a const method.
     template <class R, class C, class... A>
     ClassBuilder& method(std::string name, R (C::*m)(A...) const) {
         static_assert(std::is_base_of_v<C, T>);
-        return addMethod<R, A...>(std::move(name), [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
+        return addMethod<R, A...>(std::move(name),
+                                  [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
     }
 
     /// A process-wide event (a static Event<...> member).
@@ -368,21 +382,37 @@ private:
 // --- Field traits for the supported types ------------------------------------------------
 
 template <>
-struct FieldTraits<bool> { static const FieldOps& ops(); };
+struct FieldTraits<bool> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<int> { static const FieldOps& ops(); };
+struct FieldTraits<int> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<float> { static const FieldOps& ops(); };
+struct FieldTraits<float> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<double> { static const FieldOps& ops(); };
+struct FieldTraits<double> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<std::string> { static const FieldOps& ops(); };
+struct FieldTraits<std::string> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<Vec3> { static const FieldOps& ops(); };
+struct FieldTraits<Vec3> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<ObjectRef> { static const FieldOps& ops(); };
+struct FieldTraits<ObjectRef> {
+    static const FieldOps& ops();
+};
 template <>
-struct FieldTraits<AnyRef> { static const FieldOps& ops(); };
+struct FieldTraits<AnyRef> {
+    static const FieldOps& ops();
+};
 
 namespace detail {
 // Shared pieces the templates below use (registry.cpp).
@@ -407,7 +437,9 @@ template <class T>
 struct FieldTraits<Ref<T>> {
     static const FieldOps& ops() {
         static const FieldOps kOps{
-            FieldKind::Component, "component reference", nullptr,
+            FieldKind::Component,
+            "component reference",
+            nullptr,
             [](void* f, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
                 auto& ref = *static_cast<Ref<T>*>(f);
                 if (detail::jsonIsNull(j)) {
@@ -418,13 +450,17 @@ struct FieldTraits<Ref<T>> {
                 if (!detail::loadObjectRef(obj, j, ctx, error)) return false;
                 T* c = obj->template getComponent<T>();
                 if (!c) {
-                    error = "the object " + obj->path() + " carries no component of the needed class";
+                    error =
+                        "the object " + obj->path() + " carries no component of the needed class";
                     return false;
                 }
                 ref = Ref<T>(c);
                 return true;
             },
-            detail::noGet, detail::noSet, detail::one, detail::self,
+            detail::noGet,
+            detail::noSet,
+            detail::one,
+            detail::self,
             [](const void* f) -> SceneObject* {
                 T* c = static_cast<const Ref<T>*>(f)->get();
                 return c ? detail::objectOf(c) : nullptr;
@@ -440,10 +476,13 @@ struct FieldTraits<Ref<T>> {
 
 /// Shared pointers to assets: loaded by asset name.
 template <class A>
-struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, std::remove_const_t<A>>>> {
+struct FieldTraits<std::shared_ptr<A>,
+                   std::enable_if_t<std::is_base_of_v<Asset, std::remove_const_t<A>>>> {
     static const FieldOps& ops() {
         static const FieldOps kOps{
-            FieldKind::Asset, "asset", nullptr,
+            FieldKind::Asset,
+            "asset",
+            nullptr,
             [](void* f, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
                 auto& p = *static_cast<std::shared_ptr<A>*>(f);
                 if (detail::jsonIsNull(j)) {
@@ -470,7 +509,11 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
                 out = p ? Value(p->name) : Value();
                 return true;
             },
-            detail::noSet, detail::one, detail::self, detail::noObject, detail::noComponent,
+            detail::noSet,
+            detail::one,
+            detail::self,
+            detail::noObject,
+            detail::noComponent,
             detail::noRemap};
         return kOps;
     }
@@ -489,12 +532,15 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static std::string names() {
         std::string s;
-        for (const auto& [name, value] : EnumNames<E>::values) s += (s.empty() ? "" : ", ") + std::string(name);
+        for (const auto& [name, value] : EnumNames<E>::values)
+            s += (s.empty() ? "" : ", ") + std::string(name);
         return s;
     }
     static const FieldOps& ops() {
         static const FieldOps kOps{
-            FieldKind::Enum, "choice", nullptr,
+            FieldKind::Enum,
+            "choice",
+            nullptr,
             [](void* f, const nlohmann::json& j, LoadContext&, std::string& error) {
                 std::string n;
                 if (!detail::jsonIsString(j, n) || !fromName(n, *static_cast<E*>(f))) {
@@ -520,7 +566,11 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
                 return true;
             },
-            detail::one, detail::self, detail::noObject, detail::noComponent, detail::noRemap};
+            detail::one,
+            detail::self,
+            detail::noObject,
+            detail::noComponent,
+            detail::noRemap};
         return kOps;
     }
 };
@@ -530,7 +580,9 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
     static const FieldOps& ops() {
         static const FieldOps kOps{
-            FieldKind::Array, "array", &FieldTraits<T>::ops(),
+            FieldKind::Array,
+            "array",
+            &FieldTraits<T>::ops(),
             [](void* f, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
                 auto& v = *static_cast<std::vector<T>*>(f);
                 std::size_t n = 0;
@@ -545,13 +597,15 @@ struct FieldTraits<std::vector<T>> {
                 v = std::move(out);
                 return true;
             },
-            detail::noGet, detail::noSet,
+            detail::noGet,
+            detail::noSet,
             [](const void* f) { return static_cast<const std::vector<T>*>(f)->size(); },
             [](void* f, std::size_t i) -> void* {
                 auto& v = *static_cast<std::vector<T>*>(f);
                 return i < v.size() ? static_cast<void*>(&v[i]) : nullptr;
             },
-            detail::noObject, detail::noComponent,
+            detail::noObject,
+            detail::noComponent,
             [](void* f, const RefRemap& m) {
                 for (T& e : *static_cast<std::vector<T>*>(f)) FieldTraits<T>::ops().remap(&e, m);
             }};

@@ -137,9 +137,13 @@ inline std::suspend_always Routine::promise_type::await_transform(WaitNextFrame)
 }
 
 /// Waits `seconds` of game time (scaled; stands still at time scale 0).
-inline WaitFor waitSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
+inline WaitFor waitSeconds(double seconds) {
+    return {WaitKind::GameSeconds, seconds};
+}
 /// Waits `seconds` of real time (goes on at time scale 0).
-inline WaitFor waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
+inline WaitFor waitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
 /// Waits until the next frame (goes on at time scale 0).
 inline WaitNextFrame nextFrame() {
     return {};

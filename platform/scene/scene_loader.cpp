@@ -121,15 +121,16 @@ private:
     }
 
     bool fail(const Origin& at, const std::string& where, const std::string& what) {
-        std::string m = at.file->display + ":" + std::to_string(at.file->doc.lineOf(at.pointer)) + ": ";
+        std::string m =
+            at.file->display + ":" + std::to_string(at.file->doc.lineOf(at.pointer)) + ": ";
         if (!where.empty()) m += where + ": ";
         report(m + what);
         return false;
     }
 
     void readAsset(const json& j, const Origin& at) {
-        if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string() || !j.contains("name") ||
-            !j["name"].is_string()) {
+        if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string() ||
+            !j.contains("name") || !j["name"].is_string()) {
             fail(at, "", "an asset needs a \"kind\" and a \"name\"");
             return;
         }
@@ -168,14 +169,17 @@ private:
     }
 
     // Reads an object (following includes) and creates it with its components and children.
-    void readObject(const json& j, const Origin& at, SceneObject* parent, int depth, const json* overrides) {
+    void readObject(const json& j, const Origin& at, SceneObject* parent, int depth,
+                    const json* overrides) {
         if (!j.is_object()) {
             fail(at, "", "an object entry must be a JSON object");
             return;
         }
         if (j.contains("include")) {
             if (depth >= kMaxIncludeDepth || !j["include"].is_string()) {
-                fail(at, "", depth >= kMaxIncludeDepth ? "includes nest too deep" : "\"include\" must be a file name");
+                fail(at, "",
+                     depth >= kMaxIncludeDepth ? "includes nest too deep"
+                                               : "\"include\" must be a file name");
                 return;
             }
             const std::string rel = j["include"].get<std::string>();
@@ -240,12 +244,15 @@ private:
             else
                 fail(at, where, "\"scale\" must be [x, y, z]");
         }
-        static const char* const kObjectKeys[] = {"name",  "tag",   "active",     "persistent", "position",
-                                                  "rotation", "scale", "components", "children"};
+        static const char* const kObjectKeys[] = {"name",       "tag",        "active",
+                                                  "persistent", "position",   "rotation",
+                                                  "scale",      "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (const char* k : kObjectKeys) known = known || it.key() == k;
-            if (!known) fail({at.file, at.pointer + "/" + it.key()}, where, "unknown key \"" + it.key() + "\"");
+            if (!known)
+                fail({at.file, at.pointer + "/" + it.key()}, where,
+                     "unknown key \"" + it.key() + "\"");
         }
         if (j.contains("components")) {
             const json& comps = j["components"];
@@ -253,7 +260,9 @@ private:
                 fail(at, where, "\"components\" must be a list");
             } else {
                 for (std::size_t i = 0; i < comps.size(); ++i)
-                    readComponent(o, comps[i], {at.file, at.pointer + "/components/" + std::to_string(i)}, where);
+                    readComponent(o, comps[i],
+                                  {at.file, at.pointer + "/components/" + std::to_string(i)},
+                                  where);
             }
         }
         if (j.contains("children")) {
@@ -262,8 +271,9 @@ private:
                 fail(at, where, "\"children\" must be a list");
             } else {
                 for (std::size_t i = 0; i < children.size(); ++i)
-                    readObject(children[i], {at.file, at.pointer + "/children/" + std::to_string(i)}, &o,
-                               depth, nullptr);
+                    readObject(children[i],
+                               {at.file, at.pointer + "/children/" + std::to_string(i)}, &o, depth,
+                               nullptr);
             }
         }
     }
@@ -363,16 +373,19 @@ FileSceneSource::FileSceneSource(fs::path folder, Journal& journal) : folder_(st
         journal.logError(display + ":" + error);
         return;
     }
-    const json& list = doc.root.is_object() && doc.root.contains("scenes") ? doc.root["scenes"] : json();
+    const json& list =
+        doc.root.is_object() && doc.root.contains("scenes") ? doc.root["scenes"] : json();
     if (!list.is_array()) {
-        journal.logError(display + ":1: expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+        journal.logError(display +
+                         ":1: expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        if (!e.is_object() || !e.contains("name") || !e.contains("file") || !e["name"].is_string() ||
-            !e["file"].is_string()) {
-            journal.logError(display + ":" + std::to_string(doc.lineOf("/scenes/" + std::to_string(i))) +
+        if (!e.is_object() || !e.contains("name") || !e.contains("file") ||
+            !e["name"].is_string() || !e["file"].is_string()) {
+            journal.logError(display + ":" +
+                             std::to_string(doc.lineOf("/scenes/" + std::to_string(i))) +
                              ": a scene entry needs a \"name\" and a \"file\"");
             continue;
         }
@@ -393,7 +406,8 @@ int FileSceneSource::indexOf(std::string_view name) const {
 bool FileSceneSource::build(World& world, int index, const std::function<void()>& unloadOld) {
     if (index < 0 || index >= sceneCount()) return false;
     const Entry& e = scenes_[static_cast<std::size_t>(index)];
-    return loadSceneFile(world, folder_ / e.file, folder_.filename().string() + "/" + e.file, unloadOld);
+    return loadSceneFile(world, folder_ / e.file, folder_.filename().string() + "/" + e.file,
+                         unloadOld);
 }
 
 }  // namespace triform

@@ -28,7 +28,8 @@ void SceneObject::refreshActive(bool parentActive) {
     else
         world_->onBecameInactive(*this);
     // Callbacks may have flipped this object again; children follow its state as it is now.
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshActive(activeInHierarchy_);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {

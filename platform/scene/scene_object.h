@@ -88,7 +88,9 @@ public:
     /// Children in order. Pointers valid until the end of the frame.
     const std::vector<SceneObject*>& children() const { return children_; }
     /// Child i, or nullptr when out of range.
-    SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    SceneObject* child(std::size_t i) const {
+        return i < children_.size() ? children_[i] : nullptr;
+    }
     /// Re-parents; keeps the world pose when `keepWorldPose`. nullptr makes it a root.
     void setParent(SceneObject* parent, bool keepWorldPose = true);
     /// The first descendant (depth first) with this name, or nullptr.

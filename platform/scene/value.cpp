@@ -22,11 +22,16 @@ std::string toString(const Value& v) {
 
 const char* kindName(const Value& v) {
     switch (v.index()) {
-        case 0: return "nothing";
-        case 1: return "a bool";
-        case 2: return "an integer";
-        case 3: return "a number";
-        default: return "a text";
+        case 0:
+            return "nothing";
+        case 1:
+            return "a bool";
+        case 2:
+            return "an integer";
+        case 3:
+            return "a number";
+        default:
+            return "a text";
     }
 }
 

@@ -105,7 +105,9 @@ World::~World() {
     gActive = gLive.empty() ? nullptr : gLive.back();
 }
 
-World* World::active() { return gActive; }
+World* World::active() {
+    return gActive;
+}
 
 SceneObject* World::objectAt(std::uint32_t slot, std::uint32_t generation) const {
     if (slot >= objectSlots_.size()) return nullptr;
@@ -169,7 +171,9 @@ void World::registerComponent(Component& c) {
     c.generation_ = componentSlots_[slot].generation;
 }
 
-void World::beginBuild() { ++building_; }
+void World::beginBuild() {
+    ++building_;
+}
 
 void World::endBuild() {
     assert(building_ > 0);
@@ -184,7 +188,8 @@ void World::endBuild() {
         }
     }
     for (const ObjectRef& r : tops) {
-        if (SceneObject* o = r.get()) o->refreshActive(o->parent_ ? o->parent_->activeInHierarchy_ : true);
+        if (SceneObject* o = r.get())
+            o->refreshActive(o->parent_ ? o->parent_->activeInHierarchy_ : true);
     }
 }
 
@@ -276,7 +281,8 @@ void World::runPendingStarts() {
 }
 
 void World::join(Component& c) {
-    static constexpr std::uint8_t bits[3] = {Component::kPhysics, Component::kUpdate, Component::kLate};
+    static constexpr std::uint8_t bits[3] = {Component::kPhysics, Component::kUpdate,
+                                             Component::kLate};
     for (int k = 0; k < 3; ++k) {
         if (!(c.hooks_ & bits[k]) || c.listIndex_[k] >= 0) continue;
         c.listIndex_[k] = static_cast<std::int32_t>(lists_[k].items.size());
@@ -436,7 +442,8 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
     for (const auto& c : src.components_) {
         std::unique_ptr<Component> copy = c->info_ ? c->info_->clone(*c) : nullptr;
         if (!copy) {
-            logError("cannot copy a component of an unregistered or uncopyable class on " + src.path());
+            logError("cannot copy a component of an unregistered or uncopyable class on " +
+                     src.path());
             continue;
         }
         Component& added = o.addComponent(std::move(copy));
@@ -574,11 +581,15 @@ PreferenceStore& World::prefs() {
     return *prefs_;
 }
 
-void World::setPrefs(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+void World::setPrefs(std::unique_ptr<PreferenceStore> store) {
+    prefs_ = std::move(store);
+}
 
 // --- Scenes ----------------------------------------------------------------------------------
 
-void World::setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+void World::setSceneSource(std::unique_ptr<SceneSource> source) {
+    sceneSource_ = std::move(source);
+}
 
 void World::loadScene(std::string_view name) {
     journal_.write("scene load " + std::string(name));

@@ -192,7 +192,9 @@ public:
     void seedRandom(std::uint32_t seed) { random_.seed(seed); }
     /// Opens an address through the installed opener ("url ADDRESS" in the journal).
     void openUrl(std::string_view address);
-    void setUrlOpener(std::function<void(std::string_view)> opener) { urlOpener_ = std::move(opener); }
+    void setUrlOpener(std::function<void(std::string_view)> opener) {
+        urlOpener_ = std::move(opener);
+    }
     /// Global listener volume, 0 to 1.
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v) { listenerVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }

@@ -15,7 +15,7 @@
 namespace triform {
 
 class AdListeners {
-  public:
+public:
     /// `journal` receives the report of a throwing hook; it must outlive the list.
     explicit AdListeners(Journal& journal) : journal_(journal) {}
 
@@ -28,7 +28,7 @@ class AdListeners {
     /// Number of live listeners of all kinds.
     std::size_t size() const;
 
-  private:
+private:
     struct Entry {
         AdListenerId id = 0;
         AdKind kind = AdKind::Banner;

@@ -103,7 +103,7 @@ struct AdListener {
 using AdListenerId = std::uint32_t;
 
 class AdNetwork {
-  public:
+public:
     virtual ~AdNetwork() = default;
 
     /// Starts the SDK with the application id; once per run.

@@ -7,7 +7,7 @@
 namespace triform {
 
 class Analytics {
-  public:
+public:
     virtual ~Analytics() = default;
 
     /// Records one event by name; the journal gets "analytics NAME".

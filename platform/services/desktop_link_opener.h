@@ -14,7 +14,7 @@
 namespace triform {
 
 class DesktopLinkOpener final : public LinkOpener {
-  public:
+public:
     /// Starts argv[0] (looked up in PATH) with the rest as its arguments; false with `error`
     /// filled when it could not be started.
     using Spawner = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
@@ -28,10 +28,10 @@ class DesktopLinkOpener final : public LinkOpener {
     /// The argument vector that opening `webAddress` starts: {program, webAddress}.
     std::vector<std::string> commandFor(const std::string& webAddress) const;
 
-  protected:
+protected:
     bool launch(const std::string& webAddress) override;
 
-  private:
+private:
     bool spawn(const std::vector<std::string>& argv, std::string& error);
     void reap();
 

@@ -16,7 +16,7 @@
 namespace triform {
 
 class FileAnalytics final : public Analytics {
-  public:
+public:
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
     /// Appends to `file`; `journal` must outlive this. `clock` gives event times (the system
@@ -30,7 +30,7 @@ class FileAnalytics final : public Analytics {
     /// Formats a time as the lines carry it: "YYYY-MM-DDTHH:MM:SS.mmmZ" (UTC).
     static std::string isoTime(std::chrono::system_clock::time_point time);
 
-  private:
+private:
     bool append(const std::string& line, std::string& problem) const;
 
     std::filesystem::path file_;

@@ -39,7 +39,7 @@ using RemoteValue = std::variant<bool, double, std::string>;
 using RemoteValues = std::map<std::string, RemoteValue, std::less<>>;
 
 class FileRemoteConfig final : public RemoteConfig {
-  public:
+public:
     /// Serves `file`; `journal` must outlive this. Nothing is read before the first fetch.
     FileRemoteConfig(std::filesystem::path file, Journal& journal);
     /// Waits for a read still in flight (a small file: moments).
@@ -87,7 +87,7 @@ class FileRemoteConfig final : public RemoteConfig {
     /// The value scenario text stands for (see setFromText).
     static RemoteValue valueFromText(std::string_view text);
 
-  private:
+private:
     enum class Mode : std::uint8_t { Ok, Error, Throttled, Pending };
     enum class Plan : std::uint8_t { Read, Cached, Error, Throttled, Pending, Unavailable };
 

@@ -17,7 +17,7 @@
 namespace triform {
 
 class LinkOpener {
-  public:
+public:
     /// `journal` must outlive the opener.
     explicit LinkOpener(Journal& journal) : journal_(journal) {}
     virtual ~LinkOpener() = default;
@@ -30,12 +30,12 @@ class LinkOpener {
     /// The web address that `address` opens as, or nothing when it is refused.
     static std::optional<std::string> webAddress(std::string_view address);
 
-  protected:
+protected:
     /// Hands an accepted web address on; false (after its own logError) when that failed.
     virtual bool launch(const std::string& webAddress) = 0;
     Journal& journal() { return journal_; }
 
-  private:
+private:
     Journal& journal_;
 };
 

@@ -10,17 +10,17 @@
 namespace triform {
 
 class RecordingLinkOpener final : public LinkOpener {
-  public:
+public:
     /// `journal` must outlive the opener.
     explicit RecordingLinkOpener(Journal& journal) : LinkOpener(journal) {}
 
     /// The web addresses handed on so far, oldest first (store addresses already mapped).
     const std::vector<std::string>& opened() const { return opened_; }
 
-  protected:
+protected:
     bool launch(const std::string& webAddress) override;
 
-  private:
+private:
     std::vector<std::string> opened_;
 };
 

@@ -30,7 +30,7 @@ enum class FetchFailure : std::uint8_t { None, Error, Throttled };
 enum class FetchOutcome : std::uint8_t { Completed, Failed, Cancelled };
 
 class RemoteConfig {
-  public:
+public:
     virtual ~RemoteConfig() = default;
 
     /// Asks whether the service can run; `done` gets the answer in a later update().

@@ -35,7 +35,7 @@ struct ScreenAd {
 };
 
 class SimulatedAdNetwork final : public AdNetwork {
-  public:
+public:
     /// The journal must outlive the network.
     explicit SimulatedAdNetwork(Journal& journal);
 
@@ -92,7 +92,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     /// Number of loads sent and not yet ended.
     std::size_t pendingLoads() const;
 
-  private:
+private:
     struct Slot {
         std::string unitId;
         bool loaded = false;

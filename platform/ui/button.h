@@ -11,7 +11,7 @@
 namespace triform {
 
 class Button : public Component {
-  public:
+public:
     /// Takes presses; a host greys out a button that does not.
     bool interactable = true;
     /// Called on a click (a press released over the button), in order.

@@ -14,7 +14,7 @@ template <class T>
 class ClassBuilder;
 
 class Image : public Component {
-  public:
+public:
     /// The picture; shared with the scene that declared it. Empty: a flat rectangle.
     std::shared_ptr<const Texture> sprite;
     /// Tint, RGB 0 to 1.

@@ -19,7 +19,7 @@ template <class T>
 class ClassBuilder;
 
 class RectTransform : public Component {
-  public:
+public:
     static constexpr float kReferenceWidth = 1920.0f;
     static constexpr float kReferenceHeight = 1080.0f;
 

@@ -20,7 +20,7 @@
 namespace triform {
 
 class RichText : public Text {
-  public:
+public:
     RichText() = default;
     RichText(const RichText& other);
 

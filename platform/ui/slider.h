@@ -15,7 +15,7 @@
 namespace triform {
 
 class Slider : public Component {
-  public:
+public:
     float value = 0.0f;
     float minValue = 0.0f;
     float maxValue = 1.0f;
@@ -36,7 +36,7 @@ class Slider : public Component {
 
     static void reflect(ClassBuilder<Slider>& c);
 
-  private:
+private:
     float clamped(float v) const;
 };
 

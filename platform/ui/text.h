@@ -37,7 +37,7 @@ struct EnumNames<TextAlignment> {
 };
 
 class Text : public Component {
-  public:
+public:
     /// What the label shows.
     std::string text;
     /// Height of a line in reference pixels (see RectTransform).
@@ -48,7 +48,7 @@ class Text : public Component {
 
     static void reflect(ClassBuilder<Text>& c) { reflectFields(c); }
 
-  protected:
+protected:
     /// Declares the label's fields on a class that is a Text (RichText shares them).
     template <class T>
     static void reflectFields(ClassBuilder<T>& c) {

@@ -19,10 +19,10 @@ TEST(Euler, ReadsBackInRangeAsTheSameRotation) {
     const struct {
         Vec3 written, read;
     } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},      {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 450, 0}, {0, 90, 0}},         {{300, 45, 10}, {300, 45, 10}},
-        {{120, 0, 0}, {60, 180, 180}},     {{0, 0, 0}, {0, 0, 0}},
-        {{80, 200, 300}, {80, 200, 300}},  {{0, -90, 0}, {0, 270, 0}},
+        {{10, 20, 30}, {10, 20, 30}},     {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 450, 0}, {0, 90, 0}},        {{300, 45, 10}, {300, 45, 10}},
+        {{120, 0, 0}, {60, 180, 180}},    {{0, 0, 0}, {0, 0, 0}},
+        {{80, 200, 300}, {80, 200, 300}}, {{0, -90, 0}, {0, 270, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.written.x << "," << c.written.y << "," << c.written.z);
@@ -44,7 +44,8 @@ TEST(Euler, RollThenPitchThenYaw) {
     expectNear(Quat::euler(90, 0, 0) * Vec3::forward(), {0, -1, 0});
     // Roll is applied first, then pitch, then yaw: x axis after (0, 90, 90).
     const Quat q = Quat::euler(0, 90, 90);
-    expectNear(q * Vec3::right(), Quat::angleAxis(90, Vec3::up()) * (Quat::angleAxis(90, Vec3::forward()) * Vec3::right()));
+    expectNear(q * Vec3::right(), Quat::angleAxis(90, Vec3::up()) *
+                                      (Quat::angleAxis(90, Vec3::forward()) * Vec3::right()));
 }
 
 TEST(Euler, LookRotationFacesTheTarget) {

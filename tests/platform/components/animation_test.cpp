@@ -29,7 +29,7 @@ std::shared_ptr<AnimationClip> wave() {
 }
 
 class AnimationTest : public ComponentTest {
-  protected:
+protected:
     AnimationTest() {
         SceneObject& arm = world.createObject("Arm", &robot);
         left = &world.createObject("Left", &arm);

@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 class AssetParsersTest : public ComponentTest {
-  protected:
+protected:
     AssetParsersTest() {
         ctx.declare<Texture>("Red");
         ctx.declare<AudioClip>("Click");

@@ -18,7 +18,7 @@ std::shared_ptr<const AudioClip> clipOf(float length) {
 }
 
 class AudioSourceTest : public ComponentTest {
-  protected:
+protected:
     /// A source on its own object, built as a scene would build it (fields set before wake).
     AudioSource& makeSource(float clipLength, bool playOnAwake = false, bool loop = false) {
         world.beginBuild();
@@ -157,7 +157,7 @@ TEST_F(AudioSourceTest, PlaybackFollowsGameTime) {
 
 // A component earlier in scene order that plays the source from its own frame update.
 class PlaysInUpdate : public Component {
-  public:
+public:
     std::function<void()> action;
     void onUpdate() override {
         if (action) action();

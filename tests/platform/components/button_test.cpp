@@ -9,7 +9,7 @@ namespace triform::testing {
 namespace {
 
 class ButtonTest : public ComponentTest {
-  protected:
+protected:
     SceneObject& canvas = world.createObject("Canvas");
     Button& button = world.createObject("Play", &canvas).addComponent<Button>();
     CallRecorder& rec = world.createObject("Manager").addComponent<CallRecorder>();
@@ -73,7 +73,7 @@ TEST_F(ButtonTest, ABrokenBindingIsLoggedAndTheOthersStillRun) {
 // A click handler that rewrites the button's bindings (the list grows past its capacity) and
 // hides the button, mid-click.
 class RewiresButton : public Component {
-  public:
+public:
     Ref<Button> button;
     AnyRef other;
     int clicks = 0;

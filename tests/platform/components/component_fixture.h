@@ -19,7 +19,7 @@ namespace triform::testing {
 
 /// The target of test bindings: every method appends what it got to `calls`.
 class CallRecorder : public Component {
-  public:
+public:
     std::vector<std::string> calls;
 
     void ping() { calls.push_back("ping"); }
@@ -48,7 +48,7 @@ inline Binding bindTo(const Component& target, std::string method, Value arg = {
 
 /// Resolves paths in a world and assets from a name table, as the scene loader would.
 class FakeLoadContext : public LoadContext {
-  public:
+public:
     explicit FakeLoadContext(World* world = nullptr) : world_(world) {}
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
 
@@ -73,13 +73,13 @@ class FakeLoadContext : public LoadContext {
         return nullptr;
     }
 
-  private:
+private:
     World* world_;
 };
 
 /// A fresh world per test, the engine classes and CallRecorder registered.
 class ComponentTest : public ::testing::Test {
-  protected:
+protected:
     ComponentTest() {
         registerEngineClasses();
         Registry::global().add<CallRecorder>("CallRecorder");

@@ -38,7 +38,7 @@ TEST(RichTextMarkup, LinksAndPlainText) {
 }
 
 class RichTextTest : public ComponentTest {
-  protected:
+protected:
     RichTextTest() {
         label.text = R"(See <link="privacy">privacy</link> or <link="store">the store</link>)";
         label.onLinkClicked = {bindTo(rec, "takeText"),

@@ -9,7 +9,7 @@ namespace triform::testing {
 namespace {
 
 class SliderTest : public ComponentTest {
-  protected:
+protected:
     Slider& slider = world.createObject("Music").addComponent<Slider>();
     CallRecorder& rec = world.createObject("Sound").addComponent<CallRecorder>();
 };

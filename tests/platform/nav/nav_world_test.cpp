@@ -26,7 +26,7 @@ void run(NavWorld& world, float seconds, const std::function<void()>& eachStep =
 }
 
 class NavWorldTest : public ::testing::Test {
-  protected:
+protected:
     NavWorld world{navtest::build(navtest::openFloor())};
 };
 

@@ -23,7 +23,7 @@ const std::vector<std::string> kKeys{"MusicValue", "Selected_Robot", "XP", "unLo
 
 /// A folder whose prefs file holds version A, with an older good copy in prefs.txt.bak.
 class CommittedFolder {
-  public:
+public:
     CommittedFolder() {
         Journal journal;
         PreferenceStore store(file(), journal);
@@ -34,7 +34,7 @@ class CommittedFolder {
     }
     std::filesystem::path file() const { return folder_ / "prefs.txt"; }
 
-  private:
+private:
     TempFolder folder_;
 };
 

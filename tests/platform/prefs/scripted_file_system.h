@@ -27,7 +27,7 @@ struct FileScript {
 };
 
 class ScriptedFileSystem final : public FileSystem {
-  public:
+public:
     explicit ScriptedFileSystem(std::shared_ptr<FileScript> script) : script_(std::move(script)) {}
 
     FileRead readFile(const std::filesystem::path& file, std::size_t maxBytes) override {
@@ -57,7 +57,7 @@ class ScriptedFileSystem final : public FileSystem {
         return disk_.exists(path);
     }
 
-  private:
+private:
     FileError hook(std::string name, const std::filesystem::path& path,
                    std::string_view bytes = {}) {
         FileOperation op{++script_->operations, std::move(name), path, bytes};

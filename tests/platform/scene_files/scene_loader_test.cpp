@@ -54,7 +54,9 @@ protected:
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
     }
-    bool load(const std::string& name) { return loadSceneFile(world_, dir_ / name, "scenes/" + name); }
+    bool load(const std::string& name) {
+        return loadSceneFile(world_, dir_ / name, "scenes/" + name);
+    }
     std::string errors() {
         std::string all;
         for (const auto& l : world_.journal().lines())
@@ -101,7 +103,9 @@ TEST_F(SceneFiles, GoodFileBuildsTreeFieldsAndReferences) {
 TEST_F(SceneFiles, IncludeReadsPrefabAndOverrides) {
     write("prefabs/car.json", R"({"name": "Car", "position": [0, 0, 0],
   "children": [{"name": "Wheel", "components": [{"type": "Probe", "count": 4}]}]})");
-    write("inc.json", R"({"objects": [{"include": "prefabs/car.json", "name": "Car2", "position": [5, 0, 0]}]})");
+    write(
+        "inc.json",
+        R"({"objects": [{"include": "prefabs/car.json", "name": "Car2", "position": [5, 0, 0]}]})");
     ASSERT_TRUE(load("inc.json")) << errors();
     SceneObject* wheel = world_.findByPath("/Car2/Wheel");
     ASSERT_NE(wheel, nullptr);
@@ -154,35 +158,58 @@ TEST_P(BadSceneFiles, RejectedWholeWithFileLineObjectAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneFiles,
     ::testing::Values(
-        BadCase{"syntax", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "scenes/bad.json:3:"},
-        BadCase{"wrong field type", "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Probe\",\n   \"count\": \"seven\"}]}]}",
-                "scenes/bad.json:4: object /A, component Probe, field count: expected an integer, found the text \"seven\""},
-        BadCase{"number on its own line keeps its line", "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Probe\",\n   \"count\": 1.5\n}]}]}",
+        BadCase{"syntax", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
+                "scenes/bad.json:3:"},
+        BadCase{"wrong field type",
+                "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Probe\",\n   "
+                "\"count\": \"seven\"}]}]}",
+                "scenes/bad.json:4: object /A, component Probe, field count: expected an integer, "
+                "found the text \"seven\""},
+        BadCase{"number on its own line keeps its line",
+                "{\"objects\": [\n {\"name\": \"A\",\n  \"components\": [{\"type\": \"Probe\",\n   "
+                "\"count\": 1.5\n}]}]}",
                 "scenes/bad.json:4: object /A, component Probe, field count: expected an integer"},
-        BadCase{"unknown field", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"cont\": 1}]}]}",
+        BadCase{"unknown field",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"cont\": "
+                "1}]}]}",
                 "field cont: Probe has no field \"cont\""},
-        BadCase{"unknown class", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}",
+        BadCase{"unknown class",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}",
                 "object /A: there is no component class \"Nope\""},
-        BadCase{"dangling path", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"other\": \"/Z\"}]}]}",
+        BadCase{"dangling path",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
+                "\"other\": \"/Z\"}]}]}",
                 "field other: no object at the path \"/Z\" in this scene"},
-        BadCase{"component ref to object without it", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"peer\": \"/B\"}]}, {\"name\": \"B\"}]}",
+        BadCase{"component ref to object without it",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"peer\": "
+                "\"/B\"}]}, {\"name\": \"B\"}]}",
                 "field peer: the object /B carries no component of the needed class"},
-        BadCase{"relative path outside an included file", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"other\": \"./B\"}], \"children\": [{\"name\": \"B\"}]}]}",
+        BadCase{"relative path outside an included file",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
+                "\"other\": \"./B\"}], \"children\": [{\"name\": \"B\"}]}]}",
                 "field other: a path starting with \".\" belongs in an included file"},
-        BadCase{"no name", "{\"objects\": [{\"tag\": \"x\"}]}", "an object needs a non-empty \"name\""},
-        BadCase{"bad vector", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}", "object /A: \"position\" must be [x, y, z]"},
-        BadCase{"unknown key", "{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}", "object /A: unknown key \"colour\""},
-        BadCase{"include outside", "{\"objects\": [{\"include\": \"../x.json\"}]}", "an include must name a file inside the scenes folder"},
-        BadCase{"missing include", "{\"objects\": [{\"include\": \"prefabs/none.json\"}]}", "prefabs/none.json: cannot read the scene file"},
+        BadCase{"no name", "{\"objects\": [{\"tag\": \"x\"}]}",
+                "an object needs a non-empty \"name\""},
+        BadCase{"bad vector", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}",
+                "object /A: \"position\" must be [x, y, z]"},
+        BadCase{"unknown key", "{\"objects\": [{\"name\": \"A\", \"colour\": 1}]}",
+                "object /A: unknown key \"colour\""},
+        BadCase{"include outside", "{\"objects\": [{\"include\": \"../x.json\"}]}",
+                "an include must name a file inside the scenes folder"},
+        BadCase{"missing include", "{\"objects\": [{\"include\": \"prefabs/none.json\"}]}",
+                "prefabs/none.json: cannot read the scene file"},
         BadCase{"not an object", "[1, 2]", "the file must hold one JSON object"},
         BadCase{"empty file", "", "scenes/bad.json:1:"},
-        BadCase{"huge integer", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", \"count\": 99999999999}]}]}",
+        BadCase{"huge integer",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
+                "\"count\": 99999999999}]}]}",
                 "field count: the integer 99999999999 is out of range"}));
 
 TEST(JsonWithLines, LinesOfValuesAndKeys) {
     JsonWithLines doc;
     std::string error;
-    ASSERT_TRUE(parseJsonWithLines("{\n\"a\": 1,\n\"b\": [\n  true,\n  {\"c\": 2}\n]\n}", doc, error));
+    ASSERT_TRUE(
+        parseJsonWithLines("{\n\"a\": 1,\n\"b\": [\n  true,\n  {\"c\": 2}\n]\n}", doc, error));
     EXPECT_EQ(doc.lineOf("/a"), 2);
     EXPECT_EQ(doc.lineOf("/b"), 3);
     EXPECT_EQ(doc.lineOf("/b/0"), 4);

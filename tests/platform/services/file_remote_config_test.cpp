@@ -17,7 +17,7 @@ const std::map<std::string, bool> kDefaults = {
     {"GameEasy", false}, {"ShowAdsIOS", false}, {"ShowAdsAndroid", true}};
 
 class RemoteConfigTest : public ::testing::Test {
-  protected:
+protected:
     test::TempFolder dir;
     Journal journal;
     FileRemoteConfig remote{dir / "remote_config.json", journal};

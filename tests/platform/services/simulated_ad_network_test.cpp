@@ -13,7 +13,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class AdNetworkTest : public ::testing::Test {
-  protected:
+protected:
     Journal journal;
     SimulatedAdNetwork net{journal};
     double now = 0;
