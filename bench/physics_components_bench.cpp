@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_bullet.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_system.h"
@@ -195,39 +196,12 @@ struct WorldScene {
 
 // ---- with bare Bullet ------------------------------------------------------------------------
 
-constexpr int kDynamic = 1, kStatic = 2, kTrigger = 8;
-
-struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-        : ClosestRayResultCallback(from, to), self_(self) {
-        m_collisionFilterGroup = kDynamic;
-        m_collisionFilterMask = kDynamic | kStatic;
-        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != self_ && ClosestRayResultCallback::needsCollision(proxy);
-    }
-
-private:
-    const btCollisionObject* self_;
-};
-
-void skipGhostPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                    const btDispatcherInfo& info) {
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (btGhostObject::upcast(a) || btGhostObject::upcast(b)) return;
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-struct TouchCallback : btCollisionWorld::ContactResultCallback {
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (point.getDistance() <= 0) touching = true;
-        return 0;
-    }
-    bool touching = false;
-};
+using bench::kDynamic;
+using bench::kStatic;
+using bench::kTrigger;
+using bench::skipGhostPairs;
+using bench::TouchCallback;
+using bench::WheelRayCallback;
 
 struct BareScene {
     btDefaultCollisionConfiguration configuration;
