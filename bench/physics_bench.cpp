@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bare_bullet.h"
+#include "bench/ratio_reporter.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/wheel_dynamics.h"
@@ -295,33 +296,14 @@ void stepLevel(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
 }
 
-// Remembers each run's time per step and prints the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the ratios at the end of the run.
+class RatioReporter : public bench::RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median (reported after the runs) counts, else the single run.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* variant : {"0", "1"}) {
-            const auto layer = times_.find(std::string("layer/") + variant);
-            const auto bare = times_.find(std::string("bare/") + variant);
-            if (layer == times_.end() || bare == times_.end()) continue;
-            std::printf("layer / bare Bullet, %s: %.3f\n",
-                        variant[0] == '1' ? "with triggers" : "without triggers",
-                        layer->second / bare->second);
-        }
+        bench::RatioReporter::Finalize();
+        printRatio("layer / bare Bullet, without triggers", "layer/0", "bare/0");
+        printRatio("layer / bare Bullet, with triggers", "layer/1", "bare/1");
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bare_bullet.h"
+#include "bench/ratio_reporter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_system.h"
@@ -314,30 +315,14 @@ void stepLevel(benchmark::State& state) {
     for (auto _ : state) scene.step();
 }
 
-// Remembers each run's time per step and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the ratios at the end of the run.
+class RatioReporter : public bench::RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto layer = times_.find("components"), bare = times_.find("bare");
-        const auto physics = times_.find("physics_world");
-        if (layer != times_.end() && bare != times_.end())
-            std::printf("components / bare Bullet: %.3f\n", layer->second / bare->second);
-        if (physics != times_.end() && bare != times_.end())
-            std::printf("PhysicsWorld alone / bare Bullet: %.3f\n", physics->second / bare->second);
+        bench::RatioReporter::Finalize();
+        printRatio("components / bare Bullet", "components", "bare");
+        printRatio("PhysicsWorld alone / bare Bullet", "physics_world", "bare");
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
