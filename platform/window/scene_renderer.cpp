@@ -600,7 +600,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    drawShadows();
+    if (!items_.empty()) drawShadows();
     glViewport(0, 0, width, height);
     drawSky(viewProjection_.inverse(), eye);
     drawItems(lightMatrix_, eye);

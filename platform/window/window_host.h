@@ -93,6 +93,8 @@ public:
     bool frame();
     /// Frames until the window is closed or the game quits.
     void run();
+    /// Changes WindowOptions::fixedFrameSeconds (0: real time again).
+    void setFixedFrameSeconds(double seconds);
 
     /// Adds a part ticked every frame (owned by the host).
     void addPart(std::unique_ptr<HostPart> part);
