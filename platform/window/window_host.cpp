@@ -411,6 +411,7 @@ void WindowHost::Impl::draw(double particleSeconds) {
     for (const auto& o : overlays) o->draw(world, *painter, mapping);
     painter->end();
     dev->draw(world);
+    if (options.finishDrawing) glFinish();
     renderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 

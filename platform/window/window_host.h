@@ -75,6 +75,9 @@ struct WindowOptions {
     bool pauseOnFocusLoss = true;
     /// Show the controls hint the first time (until it is marked seen in dataDir).
     bool controlsHint = true;
+    /// Wait for the GPU after drawing, so lastRenderSeconds() holds the rasteriser's work too
+    /// (the benchmark); off, drawing overlaps the next frame.
+    bool finishDrawing = false;
 };
 
 class WindowHost {
