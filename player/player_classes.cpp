@@ -7,6 +7,7 @@
 #include "player/third_person_controller.h"
 #include "player/vehicle_controller.h"
 #include "player/vehicle_physics.h"
+#include "player/vehicle_standard_input.h"
 
 namespace triform {
 
@@ -19,6 +20,7 @@ void registerPlayerClasses() {
         r.add<ThirdPersonController>("ThirdPersonController");
         r.add<VehicleController>("VehicleController");
         r.add<VehiclePhysics>("VehiclePhysics");
+        r.add<VehicleStandardInput>("VehicleStandardInput");
         r.addReset(&GameManager::resetShared);
         r.addReset(&RobotController::resetShared);
         return true;
