@@ -92,7 +92,7 @@ std::string Autoplay::sentence(const RoutePoint& point) {
     if (a == "stop") return "you brake to a stop";
     if (a == "jump") return "you jump";
     if (a == "wait") return "you wait";
-    return "you get ready to " + a;  // the switch: its tap is told when it happens
+    return {};  // the switch: its tap is told when it happens
 }
 
 bool Autoplay::step(RoutePoint& point) {
@@ -104,7 +104,7 @@ bool Autoplay::step(RoutePoint& point) {
         stepSawPlayer_ = false;
         stuckSince_ = -1;
         backOffUntil_ = -1;
-        if (narrate_) narrate_(sentence(point));
+        if (const std::string what = sentence(point); narrate_ && !what.empty()) narrate_(what);
     }
     const double elapsed = now - stepStart_;
     if (point.action == "wait") {
