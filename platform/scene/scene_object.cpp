@@ -12,6 +12,13 @@ SceneObject::SceneObject(World& world, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (inWorld_) world_->noteTagsChanged(*this);  // under the old tag
+    tag_ = std::move(t);
+    if (inWorld_) world_->noteTagsChanged(*this);  // and under the new one
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -23,6 +30,7 @@ void SceneObject::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !awaitingBuild_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    world_->noteTagsChanged(*this);
     if (now)
         world_->onBecameActive(*this);
     else
@@ -44,6 +52,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         std::erase(world_->roots_, this);
     }
     parent_ = parent;
+    world_->noteOrderChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else

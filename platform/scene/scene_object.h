@@ -71,7 +71,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     /// The object's own active flag.

@@ -405,6 +405,7 @@ void World::releaseTree(SceneObject& o) {
         ++s.generation;
         freeComponentSlots_.push_back(c->slot_);
     }
+    noteTagsChanged(o);  // it may have been shown again by a callback while going
     ObjectSlot& s = objectSlots_[o.slot_];
     ++s.generation;
     freeObjectSlots_.push_back(o.slot_);
@@ -453,12 +454,48 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
     return o;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void World::noteTagsChanged(const SceneObject& o) {
+    ++anyEpoch_;
+    if (o.tag_ != kUntagged) ++taggedEpoch_;
+}
+
 SceneObject* World::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
+    const std::uint64_t epoch = tag == kUntagged ? anyEpoch_ : taggedEpoch_;
+    TagAnswer* answer = nullptr;
+    for (TagAnswer& a : tagAnswers_) {
+        if (a.tag == tag) {
+            answer = &a;
+            break;
+        }
+    }
+    if (answer && answer->epoch == epoch) return objectAt(answer->slot, answer->generation);
+    SceneObject* found = searchTag(tag);
+    if (!answer) answer = &tagAnswers_.emplace_back(TagAnswer{std::string(tag)});
+    answer->epoch = epoch;
+    answer->slot = found ? found->slot_ : 0;
+    answer->generation = found ? found->generation_ : 0;
     return found;
+}
+
+SceneObject* World::searchTag(std::string_view tag) const {
+    // Depth first in scene order, stopping at the first match; an inactive object's subtree is
+    // inactive too and is skipped whole.
+    struct Search {
+        std::string_view tag;
+        SceneObject* in(const std::vector<SceneObject*>& level) const {
+            for (SceneObject* o : level) {
+                if (!o->activeInHierarchy_) continue;
+                if (o->tag_ == tag) return o;
+                if (SceneObject* d = in(o->children_)) return d;
+            }
+            return nullptr;
+        }
+    };
+    return Search{tag}.in(roots_);
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
