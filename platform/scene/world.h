@@ -94,11 +94,11 @@ public:
     SceneObject& instantiate(const SceneObject& original);
 
     /// Root objects in scene order. Pointers valid until the end of the frame.
-    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const { return roots_.items(); }
     /// Calls f(SceneObject&) for every object in scene order (depth first).
     template <class F>
     void forEachObject(F&& f) const {
-        for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i], f);
+        for (std::size_t i = 0; i < roots().size(); ++i) visit(*roots()[i], f);
     }
     /// The first object active in the hierarchy with this tag, in scene order, or nullptr. The
     /// answer is kept per tag until a tag, an active flag or the order of objects changes, so
@@ -287,7 +287,7 @@ private:
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
-    std::vector<SceneObject*> roots_;
+    SiblingList roots_;
     std::size_t liveObjects_ = 0;
     // Epochs of the tag look-ups: tagged_ moves when anything happens to an object that has a
     // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
