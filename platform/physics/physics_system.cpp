@@ -361,12 +361,34 @@ void PhysicsSystem::physicsStep(double /*dt*/) {
     collectTriggerPairs();
 }
 
+bool PhysicsSystem::finitePose(const Pose& p) {
+    const Vec3& v = p.position;
+    const Quat& q = p.rotation;
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(q.x) &&
+           std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    physics_.setPose(s.id, worldPose(rb.object()));
+    physics_.setLinearVelocity(s.id, {});
+    physics_.setAngularVelocity(s.id, {});
+    if (s.resetLogged) return;
+    s.resetLogged = true;
+    world_.logError("physics: the body of " + rb.object().path() +
+                    " turned non-finite; it is put back at its last good pose, at rest");
+}
+
 void PhysicsSystem::writeBack() {
     for (const Ref<Rigidbody>& r : bodies_) {
         Rigidbody* rb = r.get();
         if (!rb || !rb->sim_.value.attached || !isDynamic(*rb)) continue;
         Rigidbody::State& s = rb->sim_.value;
         const Pose p = physics_.pose(s.id);
+        if (!finitePose(p)) {
+            resetNonFinite(*rb);
+            continue;
+        }
         rb->transform().setPose(p.position, p.rotation);
         s.chainKey = chainKey(rb->object(), nullptr);
     }
