@@ -362,10 +362,12 @@ void PhysicsSystem::physicsStep(double /*dt*/) {
 }
 
 bool PhysicsSystem::finitePose(const Pose& p) {
+    // A body flung this far is a step away from infinity; the comparison is false for NaN.
+    constexpr float kFar = 1e7F;
     const Vec3& v = p.position;
     const Quat& q = p.rotation;
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(q.x) &&
-           std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return std::abs(v.x) <= kFar && std::abs(v.y) <= kFar && std::abs(v.z) <= kFar &&
+           std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
@@ -376,7 +378,8 @@ void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
     if (s.resetLogged) return;
     s.resetLogged = true;
     world_.logError("physics: the body of " + rb.object().path() +
-                    " turned non-finite; it is put back at its last good pose, at rest");
+                    " turned non-finite (or flew past 1e7 units); it is put back at its last good "
+                    "pose, at rest");
 }
 
 void PhysicsSystem::writeBack() {
