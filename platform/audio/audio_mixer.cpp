@@ -205,8 +205,11 @@ void AudioMixer::mix(World& world, float* out, int frames) {
                 voice->blockLength = 0;
             }
             voice->playCount = s->playCount();
-            voice->cursor = std::min(static_cast<double>(voice->clip->frames),
-                                     static_cast<double>(s->time()) * voice->clip->rate);
+            // The source's clock runs by the length the scene declares; a file of another
+            // length is placed by wrapping (looped) or ends (once).
+            const double clipFrames = static_cast<double>(voice->clip->frames);
+            const double at = static_cast<double>(s->time()) * voice->clip->rate;
+            voice->cursor = s->loop ? std::fmod(at, clipFrames) : std::min(clipFrames, at);
             voice->finished = false;
         }
     }

@@ -147,9 +147,9 @@ const std::vector<PictureRecipe>& pictureTable() {
         {"textures/pause.png", pauseIcon},
         {"textures/logo_0.png", [] { return logo(0); }},
         {"textures/logo_1.png", [] { return logo(1); }},
-        {"textures/house_ad_0.png", [] { return houseAd(0); }},
         {"textures/house_ad_1.png", [] { return houseAd(1); }},
         {"textures/house_ad_2.png", [] { return houseAd(2); }},
+        {"textures/house_ad_3.png", [] { return houseAd(3); }},
         {"textures/lock.png", lockIcon},
         {"textures/locked_level.png", lockedLevel},
     };

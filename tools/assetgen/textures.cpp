@@ -198,40 +198,60 @@ Canvas logo(int variant) {
 }
 
 Canvas houseAd(int index) {
-    Canvas c(256, 128);
-    struct Look {
-        Color sky, ground, accent;
-        const char* name;
-        Color title;
-    };
-    const Look looks[] = {
-        {rgb(120, 190, 250), rgb(90, 160, 70), rgb(240, 80, 60), "MONSTER TRUCK", kInk},
-        {rgb(40, 30, 80), rgb(70, 70, 90), rgb(250, 210, 60), "ROBOT WARS", kWhite},
-        {rgb(250, 170, 90), rgb(200, 140, 60), rgb(60, 180, 90), "DINO RUN", kInk}};
-    const Look& l = looks[index % 3];
-    c.fill(l.sky);
-    c.paint([](float x, float y) { return y > 84 + 10 * std::sin(x * 0.04f); }, l.ground);
-    if (index % 3 == 0) {
-        c.paintOutlined(roundRect(150, 50, 230, 80, 6), l.accent, kInk, 3);
-        c.paintOutlined(circle(165, 86, 14), rgb(40, 40, 44), kInk, 2);
-        c.paintOutlined(circle(215, 86, 14), rgb(40, 40, 44), kInk, 2);
-    } else if (index % 3 == 1) {
-        for (int i = 0; i < 12; ++i)
-            c.paint(
-                circle(static_cast<float>((i * 71) % 256), static_cast<float>((i * 37) % 70), 1.5f),
-                kWhite);
-        c.paintOutlined(roundRect(170, 30, 214, 60, 5), l.accent, kInk, 3);
-        c.paintOutlined(roundRect(164, 62, 220, 104, 5), l.accent, kInk, 3);
-    } else {
-        c.paint(circle(200, 36, 18), rgb(255, 240, 150));
-        c.paintOutlined(
-            polygon(
-                {{150, 100}, {170, 70}, {200, 60}, {226, 64}, {222, 76}, {204, 78}, {196, 100}}),
-            l.accent, kInk, 3);
+    // The scene writes the game's name along the top and a line along the bottom, so the
+    // picture keeps its figure in the middle and darkens both bands for the text.
+    Canvas c(256, 140);
+    const Color ink = kInk;
+    if (index == 1) {  // stunt racer: a car flying off a ramp into an orange sunset
+        c.fill(rgb(240, 120, 40));
+        c.paint(circle(196, 70, 30), rgb(255, 210, 90));
+        c.paint([](float x, float y) { return y > 100 - 6 * std::sin(x * 0.03f); },
+                rgb(120, 60, 30));
+        c.paintOutlined(polygon({{20, 104}, {96, 104}, {96, 76}}), rgb(250, 190, 60), ink, 3);
+        Shape car = unite(roundRect(118, 58, 178, 76, 6),
+                          polygon({{130, 60}, {138, 46}, {162, 46}, {170, 60}}));
+        c.paintOutlined(car, rgb(220, 40, 40), ink, 3);
+        c.paintOutlined(circle(130, 78, 8), rgb(40, 40, 44), ink, 2);
+        c.paintOutlined(circle(166, 78, 8), rgb(40, 40, 44), ink, 2);
+        for (int i = 0; i < 3; ++i)
+            c.paint(line(100 - 14.0f * i, 66 + 6.0f * i, 112 - 14.0f * i, 64 + 6.0f * i, 3),
+                    kWhite);
+    } else if (index == 2) {  // city cargo: a lorry before blue towers
+        c.fill(rgb(50, 110, 200));
+        for (int i = 0; i < 7; ++i) {
+            const float x = 8.0f + 36.0f * static_cast<float>(i);
+            const float top = 40.0f + 14.0f * static_cast<float>((i * 5) % 3);
+            c.paint(rect(x, top, x + 30, 110), rgb(30, 70, 140));
+            for (float wy = top + 6; wy < 100; wy += 12)
+                c.paint(rect(x + 6, wy, x + 12, wy + 6), rgb(250, 220, 120));
+        }
+        c.paint(rect(0, 104, 256, 140), rgb(60, 60, 66));
+        c.paintOutlined(roundRect(70, 62, 160, 98, 4), rgb(245, 245, 240), ink, 3);
+        c.paintOutlined(roundRect(160, 72, 190, 98, 5), rgb(240, 180, 40), ink, 3);
+        c.paint(rect(168, 76, 184, 86), rgb(170, 215, 245));
+        for (float x : {90.0f, 140.0f, 176.0f})
+            c.paintOutlined(circle(x, 100, 8), rgb(40, 40, 44), ink, 2);
+    } else {  // mech arena: a robot under arena lights
+        c.fill(rgb(80, 40, 120));
+        for (float x : {40.0f, 216.0f})
+            c.paint(polygon({{x - 6, 0},
+                             {x + 6, 0},
+                             {128 + (x - 128) * 0.2f + 30, 110},
+                             {128 + (x - 128) * 0.2f - 30, 110}}),
+                    rgb(150, 110, 190));
+        c.paint(rect(0, 104, 256, 140), rgb(50, 30, 70));
+        const Color metal = rgb(90, 200, 220);
+        c.paintOutlined(roundRect(110, 34, 146, 58, 5), metal, ink, 3);
+        c.paint(rect(116, 42, 140, 48), rgb(255, 80, 60));
+        c.paintOutlined(roundRect(102, 60, 154, 92, 5), metal, ink, 3);
+        c.paint(line(96, 64, 82, 86, 9), ink);
+        c.paint(line(160, 64, 174, 44, 9), ink);
+        c.paint(line(116, 92, 112, 110, 9), ink);
+        c.paint(line(140, 92, 144, 110, 9), ink);
     }
-    c.paintOutlined(roundRect(14, 86, 98, 118, 10), rgb(60, 200, 90), kInk, 3);
-    c.text("PLAY", 56, 94, 16, kWhite);
-    c.text(l.name, 128, 10, 18, l.title);
+    // Dark bands where the scene's texts go.
+    c.paint(rect(0, 0, 256, 30), rgb(0, 0, 0, 110));
+    c.paint(rect(0, 108, 256, 140), rgb(0, 0, 0, 110));
     return c;
 }
 

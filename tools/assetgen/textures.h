@@ -36,7 +36,7 @@ Canvas arrow(bool right);
 Canvas brakeButton(bool applied);
 /// The game's logo; `variant` 1 swaps the colours for the menu's blinking pair.
 Canvas logo(int variant);
-/// A house-ad tile promoting one of our other games.
+/// A house-ad tile promoting one of our other games (1 to 3); the scene writes its texts.
 Canvas houseAd(int index);
 /// The padlock over a locked level button, and the dim hatching behind it.
 Canvas lockIcon();

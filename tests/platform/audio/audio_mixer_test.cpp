@@ -134,6 +134,18 @@ TEST_F(AudioMixerTest, PauseHoldsThePlaceAndResumeGoesOnFromIt) {
     EXPECT_NEAR(level(resumed, 18, 30), 0.8, 0.04) << "and reaches the loud half on time";
 }
 
+TEST_F(AudioMixerTest, ALoopDeclaredLongerThanItsFileResumesWhereTheFileWrapsTo) {
+    AudioSource& s = source("steps.ogg", 3.0f, true);  // the file lasts 1 s
+    s.play();
+    run(75);  // 1.25 s: a quarter into the file's second time round
+    s.pause();
+    run(5);
+    s.play();
+    const std::vector<float> resumed = run(30);
+    EXPECT_NEAR(level(resumed, 1, 12), 0.2, 0.02);
+    EXPECT_NEAR(level(resumed, 18, 30), 0.8, 0.04);
+}
+
 TEST_F(AudioMixerTest, PlayingAgainRestartsFromTheBeginning) {
     AudioSource& s = source("steps.ogg");
     s.play();
