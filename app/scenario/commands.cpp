@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/scenario/autoplay.h"
 #include "app/scenario/script_value.h"
 #include "app/scenario/step.h"
 #include "platform/prefs/preference_store.h"
@@ -98,11 +99,18 @@ bool frameRate(Step& s) {
 
 // --- Time -------------------------------------------------------------------------------
 
+// One `frames` or `wait` runs at most an hour of 60 Hz frames: a typo must not run for hours.
+constexpr std::int64_t kMostFrames = 60 * 60 * 60;
+constexpr double kMostWaitSeconds = 3600;
+
 bool frames(Step& s) {
     if (!s.needArgs(1, 1)) return false;
     std::int64_t n;
     if (!s.integer(0, "N", n)) return false;
     if (n < 0) return s.fail("N must not be negative");
+    if (n > kMostFrames)
+        return s.fail("N must be at most " + std::to_string(kMostFrames) +
+                      " (an hour at 60 frames per second); split longer runs");
     s.session().runFrames(n);
     return true;
 }
@@ -111,8 +119,16 @@ bool wait(Step& s) {
     if (!s.needArgs(1, 1)) return false;
     double seconds;
     if (!s.nonNegative(0, "S", seconds)) return false;
-    // The first frame count whose real time reaches S (a hair of slack for rounding).
-    const auto n = static_cast<std::int64_t>(std::ceil(seconds * s.session().frameRate() - 1e-6));
+    if (!(seconds <= kMostWaitSeconds))  // NaN too
+        return s.fail("S must be at most " + std::to_string(static_cast<int>(kMostWaitSeconds)) +
+                      " seconds");
+    // The first frame count whose real time reaches S (a hair of slack for rounding). S and the
+    // rate are bounded, so the count fits before it is converted.
+    const double frames = std::ceil(seconds * s.session().frameRate() - 1e-6);
+    if (frames > static_cast<double>(kMostFrames))
+        return s.fail("S at this frame rate is more than " + std::to_string(kMostFrames) +
+                      " frames");
+    const auto n = static_cast<std::int64_t>(frames);
     s.session().runFrames(n);
     return true;
 }
@@ -364,6 +380,14 @@ bool link(Step& s) {
     return true;
 }
 
+bool autoplay(Step& s) {
+    if (!s.needArgs(1, 1)) return false;
+    double seconds;
+    if (!s.nonNegative(0, "SECONDS", seconds)) return false;
+    Autoplay(s.session(), [&s](const std::string& what) { s.narrate(what); }).run(seconds);
+    return true;
+}
+
 // --- Direct -----------------------------------------------------------------------------
 
 // Checks `arg` against what a method (or event) takes.
@@ -564,6 +588,10 @@ const std::vector<CommandEntry>& Commands::all() {
         {"axis", "axis NAME V", "holds a named input axis at V until changed", "", axis},
         {"link", "link TARGET NAME", "clicks the hyperlink NAME in the rich-text label on TARGET",
          "", link},
+        {"autoplay", "autoplay SECONDS",
+         "plays the active level along its route, as a player would, until it ends or SECONDS of "
+         "game time pass",
+         "", autoplay},
         {"call", "call CLASS.METHOD [ARG]", "calls a public method of the live instance", "", call},
         {"raise", "raise CLASS.EVENT [ARG]", "raises a process-wide event", "", raise},
         {"enter", "enter TRIGGER BODY",
