@@ -268,6 +268,7 @@ void World::disableComponent(Component& c) {
     c.live_ = false;
     leave(c);
     guarded(c, "disable", [&] { c.onDisable(); });
+    c.dropSubscriptions();
 }
 
 void World::queueStart(Component& c) {
