@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/window/window_host.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/window_session.h"
 
 namespace triform {
 namespace {
@@ -28,39 +25,17 @@ namespace fs = std::filesystem;
 class MenuWindow : public ::testing::Test {
 protected:
     void open(int width, int height) {
-        ScenarioProbe::registerClass();
-        GameAppOptions o;
-        o.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
-        o.dataDir = data_.path();
-        app_ = std::make_unique<GameApp>(o);
-        WindowOptions w;
-        w.width = width;
-        w.height = height;
-        w.scenesDir = o.scenesDir;
-        w.fixedFrameSeconds = 1.0 / 60.0;
-        w.pauseOnFocusLoss = false;
-        w.controlsHint = false;
         std::string error;
-        host_ = WindowHost::open(app_->world(), w, error);
-        ASSERT_TRUE(host_) << error;
+        ASSERT_TRUE(session_.open(TRIFORM_SOURCE_DIR, width, height, error)) << error;
     }
     void TearDown() override {
-        if (host_ && HasFailure()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            save(std::string("failed-") + info->name() + ".png");
-        }
-        host_.reset();
-        app_.reset();
+        session_.saveIfFailed(TRIFORM_SCREENS_DIR);
+        session_.close();
     }
 
-    World& world() { return app_->world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host_->frame();
-    }
-    void save(const std::string& name) {
-        fs::create_directories(TRIFORM_SCREENS_DIR);
-        host_->savePng(fs::path(TRIFORM_SCREENS_DIR) / name);
-    }
+    World& world() { return session_.world(); }
+    void frames(int n) { session_.frames(n); }
+    void save(const std::string& name) { session_.save(TRIFORM_SCREENS_DIR, name); }
     SceneObject& object(const char* path) {
         SceneObject* o = world().findByPath(path);
         EXPECT_TRUE(o) << path;
@@ -70,13 +45,13 @@ protected:
         const auto* rt = o.getComponent<RectTransform>();
         EXPECT_TRUE(rt) << o.path();
         if (!rt) return {};
-        return host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+        return session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
     }
     /// A real click at the centre of a widget: xdotool moves the pointer, presses and releases.
     void click(const char* path) {
         const auto r = windowRect(object(path));
         int wx = 0, wy = 0;
-        host_->screenPosition(wx, wy);
+        session_.host().screenPosition(wx, wy);
         const std::string cmd =
             "xdotool mousemove --sync " + std::to_string(wx + static_cast<int>(r.x + r.width / 2)) +
             " " + std::to_string(wy + static_cast<int>(r.y + r.height / 2)) + " click 1";
@@ -96,7 +71,8 @@ protected:
         collectButtons(object("/Canvas"), rects);
         ASSERT_FALSE(rects.empty()) << panel;
         ASSERT_TRUE(object(panel).activeInHierarchy()) << panel;
-        const float w = static_cast<float>(host_->width()), h = static_cast<float>(host_->height());
+        const float w = static_cast<float>(session_.host().width()),
+                    h = static_cast<float>(session_.host().height());
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const auto& [name, r] = rects[i];
             EXPECT_GE(r.x, 0) << name;
@@ -113,9 +89,7 @@ protected:
         }
     }
 
-    test::TempFolder data_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<WindowHost> host_;
+    test::WindowSession session_;
 };
 
 TEST_F(MenuWindow, PlaySelectAndLevelOneReachTheLevel) {
@@ -160,8 +134,7 @@ TEST_F(MenuWindow, EveryButtonIsOnScreenAndClearOfTheOthersAtEveryShape) {
         click("/Canvas/RobotSelection/Select");
         expectButtonsLaidOut("/Canvas/LevelSelection");
         save(std::string("level_selection-") + s.name + ".png");
-        host_.reset();
-        app_.reset();
+        session_.close();
     }
 }
 
