@@ -21,7 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/window/window_host.h"
 #include "player/vehicle_controller.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/window_session.h"
 
 namespace triform {
 namespace {
@@ -35,35 +35,18 @@ struct Rgb {
 class WindowPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScenarioProbe::registerClass();
-        GameAppOptions o;
-        o.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
-        o.dataDir = data_.path();
-        app_ = std::make_unique<GameApp>(o);
-        WindowOptions w;
-        w.width = 1280;
-        w.height = 720;
-        w.scenesDir = o.scenesDir;
-        w.fixedFrameSeconds = 1.0 / 60.0;
-        w.pauseOnFocusLoss = false;  // a virtual display's focus changes are not the player's
-        w.controlsHint = false;
         std::string error;
-        host_ = WindowHost::open(app_->world(), w, error);
-        ASSERT_TRUE(host_) << error;
+        ASSERT_TRUE(session_.open(TRIFORM_SOURCE_DIR, 1280, 720, error)) << error;
     }
     void TearDown() override {
-        if (host_ && HasFailure()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            save(std::string("failed-") + info->name() + ".png");
-        }
-        host_.reset();
-        app_.reset();
+        session_.saveIfFailed(TRIFORM_SCREENS_DIR);
+        session_.close();
     }
 
-    World& world() { return app_->world(); }
+    World& world() { return session_.world(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            host_->frame();
+            session_.frames(1);
             if (onFrame_) onFrame_();
         }
     }
@@ -72,15 +55,12 @@ protected:
         world().loadScene("GamePlay");
         frames(40);
     }
-    void save(const std::string& name) {
-        fs::create_directories(TRIFORM_SCREENS_DIR);
-        host_->savePng(fs::path(TRIFORM_SCREENS_DIR) / name);
-    }
-    void shoot() { pixels_ = host_->readPixels(); }
+    void save(const std::string& name) { session_.save(TRIFORM_SCREENS_DIR, name); }
+    void shoot() { pixels_ = session_.host().readPixels(); }
     Rgb at(int x, int y) const {
-        x = std::clamp(x, 0, host_->width() - 1);
-        y = std::clamp(y, 0, host_->height() - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * host_->width() + x) * 4;
+        x = std::clamp(x, 0, session_.host().width() - 1);
+        y = std::clamp(y, 0, session_.host().height() - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * session_.host().width() + x) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
 
@@ -93,30 +73,32 @@ protected:
             cam->transform().rotation().inverse() * (p - cam->transform().position());
         if (local.z <= 0.1f) return false;
         const float t = std::tan(cam->fieldOfView * 3.14159265f / 360.0f);
-        const float aspect = static_cast<float>(host_->width()) / host_->height();
-        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * host_->width();
-        y = (0.5f - local.y / (local.z * t) * 0.5f) * host_->height();
+        const float aspect = static_cast<float>(session_.host().width()) / session_.host().height();
+        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * session_.host().width();
+        y = (0.5f - local.y / (local.z * t) * 0.5f) * session_.host().height();
         return true;
     }
     /// The window pixel at the centre of a widget's rectangle, offset by a share of its size.
     void widgetPoint(const SceneObject& o, float& x, float& y, float dx = 0, float dy = 0) {
         const auto* rt = o.getComponent<RectTransform>();
         ASSERT_TRUE(rt) << o.path();
-        const auto r = host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+        const auto r =
+            session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
         x = r.x + r.width * (0.5f + dx);
         y = r.y + r.height * (0.5f + dy);
     }
     /// A real pointer: xdotool moves the X pointer and presses / releases its button.
     void pointer(const char* action, float x, float y) {
         int wx = 0, wy = 0;
-        host_->screenPosition(wx, wy);
-        const std::string cmd = "xdotool mousemove " + std::to_string(wx + static_cast<int>(x)) +
-                                " " + std::to_string(wy + static_cast<int>(y)) + " " + action;
+        session_.host().screenPosition(wx, wy);
+        const std::string cmd = "xdotool mousemove --sync " +
+                                std::to_string(wx + static_cast<int>(x)) + " " +
+                                std::to_string(wy + static_cast<int>(y)) + " " + action;
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         // The X server delivers the events to the window a moment later: wait for them.
         const std::size_t held = std::string(action).find("down") != std::string::npos ? 1 : 0;
         frames(1);
-        for (int i = 0; i < 30 && host_->pointers().held() != held; ++i) frames(1);
+        for (int i = 0; i < 30 && session_.host().pointers().held() != held; ++i) frames(1);
         if (std::string(action).find("click") != std::string::npos) frames(2);
     }
     SceneObject& object(const char* path) {
@@ -135,9 +117,7 @@ protected:
         return false;
     }
 
-    test::TempFolder data_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<WindowHost> host_;
+    test::WindowSession session_;
     std::vector<unsigned char> pixels_;
     std::function<void()> onFrame_;  // after every frame (a test's watch on the world)
 };
@@ -269,7 +249,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     SceneObject& brake = object("/Canvas/TruckCanvas/Brake");
     standIn(*brake.getComponent<Button>(), controller, "setBrake", 1.0, 0.0);
     SceneObject& complete = object("/Canvas/LevelCompleteDialogue");
-    host_->setFixedFrameSeconds(1.0 / 20.0);  // a player's frames, fewer of them drawn
+    session_.host().setFixedFrameSeconds(1.0 / 20.0);  // a player's frames, fewer of them drawn
 
     // One mouse, as a player drives: foot down; steer (off the accelerator) whenever the car
     // points away from its line, which bends left round the last barrel and back.
