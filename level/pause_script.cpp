@@ -5,6 +5,7 @@
 #include "core/mediation_settings.h"
 #include "core/scene_names.h"
 #include "core/stored_keys.h"
+#include "level/game_play_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/registry.h"
@@ -22,6 +23,7 @@ void showInterstitial() {
 }  // namespace
 
 void PauseScript::PauseButtonClicked() {
+    if (const GamePlayManager* m = GamePlayManager::gsh.get(); m && m->isLevelEnd) return;
     showInterstitial();
     if (SceneObject* d = pauseDialogue.get()) d->setActive(true);
     PreferenceStore& prefs = world().prefs();

@@ -9,6 +9,12 @@
 //   Home                 interstitial, time scale 1, volume 1, "Main_Menu" loaded.
 // Time scale 0 freezes game time, physics and timed routines (the completion delays of the goal
 // triggers among them); listener volume 0 silences every sound.
+//
+// Decisions of ours:
+// - The pause button does nothing once the level has ended (GamePlayManager::gsh's isLevelEnd).
+//   The end-of-level buttons leave time scale and volume alone, so a pause taken behind the
+//   complete or fail dialogue would carry a silent (and, towards the menu, frozen) game into
+//   the next scene.
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"

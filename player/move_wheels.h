@@ -2,9 +2,10 @@
 // MoveWheels: at the start of its scene builds one physics wheel collider beside each wheel mesh
 // of `WheelsWithoutSteer`, in list order, all with one fixed set of suspension and tyre values
 // (kWheel). For a mesh named W it creates the object W + "Collider" at W's world position and
-// rotation, a sibling of W (a child of W's parent), so the collider does not turn with the mesh. The collider takes the nearest Rigidbody above it as its body.
-// Every other wheel setting (mass, spin damping) keeps the engine's default. It steers, drives
-// and brakes nothing: the vehicle's controller finds the colliders and does that.
+// rotation, a sibling of W (a child of W's parent), so the collider does not turn with the mesh.
+// The collider takes the nearest Rigidbody above it as its body. Every other wheel setting (mass,
+// spin damping) keeps the engine's default. It steers, drives and brakes nothing: the vehicle's
+// controller finds the colliders and does that.
 //
 // The gameplay scene's car, second car and truck drive on these wheels; for the larger radius
 // and the soft, heavily damped springs they carry more engine and brake torque (car 850 and

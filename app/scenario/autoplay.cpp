@@ -19,6 +19,8 @@ constexpr float kWalkTurnDegrees = 30.0f;  // heading error that takes a full tu
 constexpr float kFaceDegrees = 45.0f;      // on foot: walk only once facing this closely
 constexpr double kStuckSeconds = 1.5;      // accelerator held, no way made: stuck
 constexpr double kBackOffSeconds = 1.2;    // then reverse this long
+constexpr float kPassedRadii = 3.0f;       // a point this many radii away ...
+constexpr float kBehindDegrees = 100.0f;   // ... and this far off the heading is passed
 constexpr double kSwitchSettleSeconds = 0.3;
 constexpr double kStopTimeout = 6.0;
 constexpr float kStandStill = 0.3f;  // units per second
@@ -83,17 +85,26 @@ void Autoplay::run(double seconds) {
     letGoOfEverything();
 }
 
+std::string Autoplay::sentence(const RoutePoint& point) {
+    const std::string& a = point.action;
+    const std::string where = point.object().name();
+    if (a == "drive" || a == "walk") return "you " + a + " towards " + where;
+    if (a == "stop") return "you brake to a stop";
+    if (a == "jump") return "you jump";
+    if (a == "wait") return "you wait";
+    return {};  // the switch: its tap is told when it happens
+}
+
 bool Autoplay::step(RoutePoint& point) {
     const double now = session_.gameTime();
     if (!stepBegun_) {
         stepBegun_ = true;
         stepStart_ = now;
         tapped_ = false;
+        stepSawPlayer_ = false;
         stuckSince_ = -1;
         backOffUntil_ = -1;
-        if (narrate_)
-            narrate_("you " + point.action + (point.action == "wait" ? "" : " towards ") +
-                     (point.action == "wait" ? "" : point.object().name()));
+        if (const std::string what = sentence(point); narrate_ && !what.empty()) narrate_(what);
     }
     const double elapsed = now - stepStart_;
     if (point.action == "wait") {
@@ -104,10 +115,12 @@ bool Autoplay::step(RoutePoint& point) {
     if (point.action == "jump") return jump();
     SceneObject* player = world().findWithTag("Player");
     if (!player) {
-        // Between forms, or during a hand-over: nothing to steer yet.
+        // Gone while this step drove it (delivered at a hand-over): the step is over. Not yet
+        // there (between forms, or before the next car comes): nothing to steer yet.
         letGoOfEverything();
-        return false;
+        return stepSawPlayer_;
     }
+    stepSawPlayer_ = true;
     if (point.action == "stop") return stop(*player) || elapsed > kStopTimeout;
     const bool timedOut = point.seconds > 0 && elapsed > point.seconds;
     if (point.action == "walk") return walk(point, *player) || timedOut;
@@ -116,9 +129,12 @@ bool Autoplay::step(RoutePoint& point) {
 
 bool Autoplay::drive(RoutePoint& point, SceneObject& player) {
     const Vec3 target = point.object().transform().position();
-    if (flatDistance(player.transform().position(), target) <= point.radius) return true;
+    const float distance = flatDistance(player.transform().position(), target);
+    if (distance <= point.radius) return true;
     const double now = session_.gameTime();
     const float error = headingError(player, target);
+    // Close by and already behind: passed. Turning back for it would only circle it.
+    if (distance <= kPassedRadii * point.radius && std::fabs(error) > kBehindDegrees) return true;
     if (now < backOffUntil_) {
         // Backing off an obstacle: wheels the other way, reverse held (it drives backwards
         // once the car stands).

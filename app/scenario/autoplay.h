@@ -15,6 +15,9 @@
 // with the wheels turned the other way. Walking: the turn axis follows the heading error, and
 // the robot walks once it faces within 45 degrees of the point.
 //
+// A drive, walk or stop whose player disappears (delivered at a hand-over trigger) is over; the
+// next step waits until a player is there again (the second car of levels 4 and 10).
+//
 // It never fails by itself: a level without a route, or a route it cannot finish, ends with
 // the time spent. Everything held is let go at the end. A game paused by the scenario (time
 // scale 0) ends it after SECONDS of real time.
@@ -67,6 +70,8 @@ private:
     /// Heading error in degrees from `player`'s forward to `target`, right positive.
     static float headingError(const SceneObject& player, Vec3 target);
     static float flatDistance(Vec3 a, Vec3 b);
+    /// What the player does at `point`, for the narration.
+    static std::string sentence(const RoutePoint& point);
 
     ScenarioSession& session_;
     std::function<void(const std::string&)> narrate_;
@@ -79,6 +84,7 @@ private:
     double stepStart_ = 0;
     bool stepBegun_ = false;
     bool tapped_ = false;
+    bool stepSawPlayer_ = false;  // the step has had a player to steer
     double stuckSince_ = -1;
     double backOffUntil_ = -1;
 };

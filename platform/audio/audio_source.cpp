@@ -19,7 +19,8 @@ AudioSource::AudioSource(const AudioSource& other)
       clip(other.clip),
       volume(other.volume),
       loop(other.loop),
-      playOnAwake(other.playOnAwake) {}
+      playOnAwake(other.playOnAwake),
+      pitch(other.pitch) {}
 
 void AudioSource::play() {
     if (!clip || !isActiveAndEnabled()) return;
@@ -46,6 +47,11 @@ void AudioSource::setVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
 }
 
+float AudioSource::effectivePitch() const {
+    if (!std::isfinite(pitch)) return 1.0f;
+    return std::clamp(pitch, 0.05f, 4.0f);
+}
+
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
@@ -56,7 +62,7 @@ void AudioSource::onUpdate() {
         stop();
         return;
     }
-    position_ += world().time().deltaTime();
+    position_ += static_cast<double>(world().time().deltaTime()) * effectivePitch();
     const double length = clip->length;
     if (position_ + kEndSlack < length) return;
     if (!loop) {
@@ -76,6 +82,7 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("pitch", &AudioSource::pitch)
         .method("play", &AudioSource::play)
         .method("pause", &AudioSource::pause)
         .method("stop", &AudioSource::stop)

@@ -3,8 +3,8 @@
 // volume, loop, playing / paused, position) and counts its plays for tests.
 //
 // Rules:
-// - Position advances by game time in the frame update, starting with the frame after play();
-//   it stands still while paused, at time scale 0, and while the source is disabled.
+// - Position advances by game time x pitch in the frame update, starting with the frame after
+//   play(); it stands still while paused, at time scale 0, and while the source is disabled.
 // - A non-looping source stops by itself once its clip's length has passed; a looping one
 //   wraps around and plays until stopped.
 // - play() on a playing source restarts it; on a paused one resumes from the paused position.
@@ -40,6 +40,9 @@ public:
     bool loop = false;
     /// Plays each time the source becomes enabled (scene load included).
     bool playOnAwake = true;
+    /// Playback speed and pitch together: 2 plays an octave up in half the time. Values are
+    /// taken from 0.05 to 4 (a scene value outside is clamped where it is used).
+    float pitch = 1.0f;
 
     /// Starts (or restarts) from 0, or resumes when paused. Counts as a play when it plays.
     void play();
@@ -49,6 +52,8 @@ public:
     void stop();
     /// Sets the volume, clamped to 0..1.
     void setVolume(float v);
+    /// The pitch in use: `pitch` clamped to 0.05..4 (a non-number counts as 1).
+    float effectivePitch() const;
     /// Sound is running (not paused, not stopped).
     bool isPlaying() { return playing_; }
     /// Paused with a position kept.

@@ -214,6 +214,23 @@ TEST_F(AudioSourceTest, ASourceThatCannotSoundRefusesPlayWithoutCounting) {
     }
 }
 
+TEST_F(AudioSourceTest, PitchSetsHowFastTheClipRunsOut) {
+    struct Case {
+        float pitch;
+        int framesToEnd;  // the frame in which a 1 s clip at 60 frames a second ends
+    };
+    const Case cases[] = {{1, 60}, {2, 30}, {0.5f, 120}, {10, 15}, {0, 1200}, {NAN, 60}};
+    for (const Case& c : cases) {
+        AudioSource& s = makeSource(1.0f);
+        s.pitch = c.pitch;
+        s.play();
+        frames(c.framesToEnd - 1);
+        EXPECT_TRUE(s.isPlaying()) << "pitch " << c.pitch << " ended early";
+        frames(1);
+        EXPECT_FALSE(s.isPlaying()) << "pitch " << c.pitch << " ran on";
+    }
+}
+
 TEST_F(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
     AudioSource& s = makeSource(1.0f);
     const std::pair<float, float> cases[] = {{0.4f, 0.4f}, {-0.5f, 0.0f}, {1.7f, 1.0f}};
@@ -226,6 +243,7 @@ TEST_F(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
 TEST_F(AudioSourceTest, ACopyTakesTheFieldsButNotThePlaybackOrTheCount) {
     AudioSource& s = makeSource(2.0f, /*playOnAwake=*/false, /*loop=*/true);
     s.setVolume(0.3f);
+    s.pitch = 1.5f;
     s.play();
     s.play();
     frames(30);
@@ -234,6 +252,7 @@ TEST_F(AudioSourceTest, ACopyTakesTheFieldsButNotThePlaybackOrTheCount) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->clip, s.clip);
     EXPECT_FLOAT_EQ(c->volume, 0.3f);
+    EXPECT_FLOAT_EQ(c->pitch, 1.5f);
     EXPECT_TRUE(c->loop);
     EXPECT_FALSE(c->playOnAwake);
     EXPECT_FALSE(c->isPlaying());

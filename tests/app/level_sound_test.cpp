@@ -1,0 +1,134 @@
+// What a player hears in level 1, measured: the shipped GamePlay scene and its sound files run
+// headless at 60 frames a second through the whole game, and the AudioMixer mixes after every
+// frame as the window host does. The level music is audible, silent while paused and back on
+// resume, a button click and a form switch each add a short burst and nothing else, and a
+// stored music volume of 0 silences the music.
+//
+// A burst is measured as the difference between two runs that differ only by the press: the
+// game is deterministic, so everything else cancels to the sample.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "audio/sound_manager_game_play.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/ui/button.h"
+#include "tests/support/temp_folder.h"
+
+namespace triform {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kPerFrame = kRate / 60;
+
+struct Heard {
+    std::vector<float> left;       // the mixed left channel, kPerFrame samples per frame
+    std::vector<std::string> bad;  // messages about bad files
+    int toRobotPlays = 0;
+};
+
+/// Plays GamePlay (level 1) for `frames` frames, calling `at(frame, world)` before each.
+Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1) {
+    test::TempFolder data;
+    GameAppOptions options;
+    options.scenesDir = TRIFORM_SCENES_DIR;
+    options.dataDir = data.path();
+    GameApp app(options);
+    World& w = app.world();
+    if (storedMusic >= 0) w.prefs().setFloat("MusicValue", storedMusic);
+    Heard run;
+    AudioMixer mixer(
+        TRIFORM_SCENES_DIR, [&](std::string_view m) { run.bad.emplace_back(m); }, kRate);
+    w.loadScene("GamePlay");
+    std::vector<float> block(2 * kPerFrame);
+    for (int f = 0; f < frames; ++f) {
+        at(f, w);
+        app.runFrame(1.0 / 60.0);
+        mixer.mix(w, block.data(), kPerFrame);
+        for (int k = 0; k < kPerFrame; ++k) run.left.push_back(block[2 * k]);
+    }
+    if (SceneObject* o = w.findByPath("/SoundManager/ToRobot"))
+        if (auto* s = o->getComponent<AudioSource>()) run.toRobotPlays = s->playCount();
+    return run;
+}
+
+/// RMS over frames [from, to).
+double rms(const std::vector<float>& s, int from, int to) {
+    double sum = 0;
+    const auto a = static_cast<std::size_t>(from) * kPerFrame;
+    const auto b = std::min(s.size(), static_cast<std::size_t>(to) * kPerFrame);
+    for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+}
+
+std::vector<float> difference(const std::vector<float>& a, const std::vector<float>& b) {
+    std::vector<float> d(a.size());
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) d[i] = a[i] - b[i];
+    return d;
+}
+
+// The pause dialogue's pause and resume, as the level's pause button and resume button do
+// them to the engine: time stands still and the listener volume goes to 0, then back.
+void pause(World& w) {
+    w.time().setTimeScale(0);
+    w.setListenerVolume(0);
+}
+void resume(World& w) {
+    w.time().setTimeScale(1);
+    if (auto* s = soundManagerGamePlay::instance.get()) s->playGp(true);
+    w.setListenerVolume(1);
+}
+
+void press(World& w, const char* path) {
+    SceneObject* o = w.findByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* b = o->getComponent<Button>();
+    ASSERT_NE(b, nullptr) << path;
+    EXPECT_TRUE(b->click()) << path << " refused the press";
+}
+
+constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kEnd = 660;
+
+void script(int f, World& w, bool click, bool swap) {
+    if (f == kPauseAt) pause(w);
+    if (f == kResumeAt) resume(w);
+    if (click && f == kClickAt) {
+        if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
+    }
+    if (swap && f == kSwapAt) press(w, "/Canvas/SwapButton");
+}
+
+TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
+    const Heard plain = play(kEnd, [](int f, World& w) { script(f, w, false, false); });
+    const Heard pressed = play(kEnd, [](int f, World& w) { script(f, w, true, true); });
+    EXPECT_TRUE(plain.bad.empty()) << plain.bad.front();
+
+    EXPECT_GT(rms(plain.left, 30, kPauseAt), 0.02) << "the level music is audible";
+    EXPECT_LT(rms(plain.left, kPauseAt + 2, kResumeAt), 1e-6) << "silent while paused";
+    EXPECT_GT(rms(plain.left, kResumeAt + 2, kClickAt), 0.02) << "back on resume";
+
+    const std::vector<float> extra = difference(pressed.left, plain.left);
+    EXPECT_EQ(rms(extra, 0, kClickAt), 0.0) << "the runs agree until the click";
+    EXPECT_GT(rms(extra, kClickAt, kClickAt + 6), 0.01) << "the click adds a burst";
+    EXPECT_LT(rms(extra, kClickAt + 14, kSwapAt), 1e-6) << "a short one: over within 0.25 s";
+    EXPECT_GT(rms(extra, kSwapAt, kSwapAt + 60), 0.02) << "the switch to the robot sounds";
+    EXPECT_EQ(pressed.toRobotPlays, 1);
+}
+
+TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {
+    const Heard silent = play(
+        120, [](int, World&) {}, 0.0f);
+    EXPECT_LT(rms(silent.left, 10, 120), 1e-6);
+    const Heard heard = play(
+        120, [](int, World&) {}, 1.0f);
+    EXPECT_GT(rms(heard.left, 10, 120), 0.05);
+}
+
+}  // namespace
+}  // namespace triform
