@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/window_host.h"
 
 namespace triform {
@@ -44,6 +45,8 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     }
     // Audio output: the host part that plays the world's audio sources joins here, e.g.
     //   host->addPart(std::make_unique<AudioOutput>(...));
+    // The simulated ad network's banners and full-screen ads, over the scene's UI.
+    host->addOverlay(std::make_unique<AdOverlay>());
     game.launch();
     host->run();
     return 0;

@@ -44,6 +44,7 @@ public:
     }
     bool isOpen() const { return host_ != nullptr; }
 
+    GameApp& app() { return *app_; }
     World& world() { return app_->world(); }
     WindowHost& host() { return *host_; }
     const WindowHost& host() const { return *host_; }

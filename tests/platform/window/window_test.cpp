@@ -15,10 +15,14 @@
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "level/game_play_manager.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
+#include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/window_host.h"
 #include "player/vehicle_controller.h"
 #include "tests/support/window_session.h"
@@ -314,6 +318,69 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const Rgb drawn = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_NEAR(drawn.r, c.x, 8);
     EXPECT_NEAR(drawn.b, c.z, 8);
+}
+
+// --- The simulated ads in the window ------------------------------------------------------
+
+TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUntilClosed) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    world().prefs().setInt("RemoteConfigCheck", 1);
+    startLevel(1);  // the ad manager's top banner goes up at the top-left
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    ASSERT_FALSE(net.onScreen().empty());
+    shoot();
+    save("banner.png");
+    const Rgb banner = at(20, 40);
+    EXPECT_TRUE(banner.r > 200 && banner.g > 200 && banner.b > 180)
+        << "banner at 20,40: " << banner.r << "," << banner.g << "," << banner.b;
+
+    const InterstitialHandle inter = net.createInterstitial("window-inter");
+    net.loadInterstitial(inter, AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showInterstitial(inter));
+    frames(2);
+    shoot();
+    save("interstitial.png");
+    const Rgb card = at(session_.host().width() / 2, session_.host().height() / 2 + 120);
+    EXPECT_TRUE(card.r < 40 && card.g < 40 && card.b < 40)
+        << "card: " << card.r << "," << card.g << "," << card.b;
+
+    // The pause button under the card takes nothing (pressed at its upper-right corner,
+    // beside the card's close button).
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/Pause"), x, y, 0.45f, -0.45f);
+    pointer("click 1", x, y);
+    EXPECT_EQ(world().time().timeScale(), 1);
+    EXPECT_TRUE(net.isShowing());
+
+    // Its close button closes it.
+    const auto canvas = session_.host().mapping().canvas();
+    const auto parts = AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height);
+    const AdScreenBox close = parts.back().closeButton;
+    const CanvasPoint at =
+        session_.host().mapping().toWindow(close.x + close.width / 2, close.y + close.height / 2);
+    pointer("click 1", at.x, at.y);
+    EXPECT_FALSE(net.isShowing());
+}
+
+TEST_F(WindowPlay, ARewardedVideoCountsDownAndPaysAtItsEnd) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    startLevel(1);
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    net.loadRewarded("window-video", AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showRewarded());
+    frames(2);
+    ASSERT_TRUE(net.fullScreenAd());
+    EXPECT_GT(net.fullScreenAd()->secondsLeft, AdOverlay::kVideoSeconds - 0.1);
+    save("rewarded.png");
+    const std::size_t before = world().journal().size();
+    frames(static_cast<int>(AdOverlay::kVideoSeconds * 60) + 5);
+    EXPECT_FALSE(net.isShowing());
+    bool rewarded = false;
+    for (std::size_t i = before; i < world().journal().size(); ++i)
+        rewarded = rewarded || world().journal().lines()[i].starts_with("adnet rewarded");
+    EXPECT_TRUE(rewarded);
 }
 
 }  // namespace
