@@ -6,6 +6,7 @@
 #include "audio/audio_classes.h"
 #include "core/core_classes.h"
 #include "level/level_classes.h"
+#include "menu/menu_classes.h"
 #include "platform/engine_classes.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/navigation_system.h"
@@ -24,6 +25,7 @@ void registerAllClasses() {
     registerPhysicsClasses();
     registerPlayerClasses();
     registerLevelClasses();
+    registerMenuClasses();
 }
 
 void addEngineSystems(World& world) {

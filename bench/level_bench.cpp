@@ -10,9 +10,10 @@
 //                              (--benchmark_filter=all_levels) for a figure nothing else touched.
 //     first_level_peak_rss_mb  the same after level 1, so growth across the loads shows.
 // level6_frame (one iteration = one frame of 1/60 s): level 6 after one second of settling, the
-//   car driven through the level: full throttle up to kCruise, steered through the gaps of the
-//   gates, put back at the spawn point before the goal (and whenever it is stuck) so the run
-//   stays in the same stretch of play however long it lasts.
+//   car driven through the level as a player would: the accelerator button held up to kCruise,
+//   the "Horizontal" axis steering through the gaps of the gates (the driving input, the wheels
+//   and the upside-down watch all run), put back at the spawn point before the goal (and whenever
+//   it is stuck) so the run stays in the same stretch of play however long it lasts.
 //     sim_seconds_per_second   game seconds simulated per wall-clock second; the goal: at least
 //                              500 on one core.
 //     laps, stuck              laps driven, and times the car was stuck and put back.
@@ -34,8 +35,10 @@
 #include "app/game_app.h"
 #include "core/game_constatns.h"
 #include "platform/nav/navigation_system.h"
+#include "platform/scene/input.h"
 #include "platform/scene/world.h"
 #include "player/vehicle_controller.h"
+#include "player/vehicle_standard_input.h"
 
 namespace triform {
 namespace {
@@ -124,7 +127,8 @@ public:
     static constexpr float kMaxSteer = 32.0f;  // degrees at full lock (the car's scene value)
     static constexpr double kStuckSeconds = 2.0;
 
-    Driver(VehicleController& car, Vec3 spawn) : car_(car), spawn_(spawn) {}
+    Driver(Input& input, VehicleController& car, VehicleStandardInput& pedals, Vec3 spawn)
+        : input_(input), car_(car), pedals_(pedals), spawn_(spawn) {}
 
     /// Sets the inputs for the next frame; puts the car back at the spawn when it is due.
     void drive() {
@@ -152,8 +156,10 @@ public:
         const float heading = std::atan2(f.x, f.z);
         const float wanted = std::atan2(aimX - at.x, aimZ - at.z);
         const float errorDeg = (wanted - heading) * 57.29578f;
-        car_.setSteering(std::clamp(errorDeg / kMaxSteer, -1.0f, 1.0f));
-        car_.setThrottle(speed < kCruise ? 1.0f : 0.0f);
+        input_.setAxis("Horizontal", std::clamp(errorDeg / kMaxSteer, -1.0f, 1.0f));
+        const bool accelerate = speed < kCruise;
+        if (accelerate != pedals_.raceForwardPointerDown)
+            pedals_.raceForwardPointer(accelerate ? "Down" : "Up");
     }
 
     int laps = 0;
@@ -166,7 +172,9 @@ private:
         stuckFor_ = 0;
     }
 
+    Input& input_;
     VehicleController& car_;
+    VehicleStandardInput& pedals_;
     Vec3 spawn_;
     double stuckFor_ = 0;
 };
@@ -183,11 +191,12 @@ void level6Frame(benchmark::State& state) {
     SceneObject* carObject = world.findByPath("/Car");
     SceneObject* spawn = world.findByPath("/Levels/Level6/Spawn");
     VehicleController* car = carObject ? carObject->getComponent<VehicleController>() : nullptr;
-    if (!car || !spawn || !car->playerControlled) {
-        state.SkipWithError("level 6 did not start with the player in the car");
+    auto* pedals = carObject ? carObject->getComponent<VehicleStandardInput>() : nullptr;
+    if (!car || !pedals || !spawn || !car->playerControlled) {
+        state.SkipWithError("level 6 did not start with the player in the car and its controls");
         return;
     }
-    Driver driver(*car, spawn->transform().position());
+    Driver driver(world.input(), *car, *pedals, spawn->transform().position());
 
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "core/core_classes.h"
 
+#include "core/analytics_service.h"
 #include "core/game_constatns.h"
 #include "core/game_settings.h"
 #include "core/global_variables.h"
@@ -12,6 +13,7 @@ void resetCoreSharedValues() {
     GameConstatns::resetToInitial();
     GlobalVariables::resetToInitial();
     MediationSettings::resetToInitial();
+    AnalyticsService::resetToInitial();
     GameSettings::resetToInitial();
 }
 
@@ -21,6 +23,7 @@ void registerCoreClasses() {
         r.add<GameConstatns>("GameConstatns");
         r.add<GlobalVariables>("GlobalVariables");
         r.add<MediationSettings>("MediationSettings");
+        r.add<AnalyticsService>("AnalyticsService");
         r.addReset(resetCoreSharedValues);
         return true;
     }();

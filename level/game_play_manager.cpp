@@ -152,6 +152,9 @@ void GamePlayManager::StartsFromTruck() {
 
 void GamePlayManager::startFromRobot() {
     placeAt(robot, spawnPoint());
+    // The hidden car waits at the spawn too: the first switch (to robot, in level 8) takes the
+    // walking robot's pose from it.
+    placeAt(car, spawnPoint());
     show(TruckCanvas, false);
     show(car, false);
     show(truck, false);

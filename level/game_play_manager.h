@@ -12,6 +12,9 @@
 // - Level3Cars: the manager leaves the group as the scene authored it, in every level. The
 //   scene shows the group only inside level 3's own root, so it is seen in level 3 alone
 //   without the manager touching it.
+// - A level that starts on foot (2, 8) also puts the hidden car at the spawn point: the switch
+//   to robot takes the walking robot's pose from the car, which would otherwise stand wherever
+//   the scene left it (outside the level).
 // - A level number outside 1 to 10 shows no level and places no form; the music still starts.
 // - Skin indexes outside the texture arrays leave the materials as they are (a damaged
 //   preference cannot blank the car).

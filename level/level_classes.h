@@ -1,6 +1,9 @@
 #pragma once
 // The level-play classes, registered with the class registry under the names scene files and
-// scenarios use: GamePlayManager, LandingDust, Enemy, RayCast.
+// scenarios use: GamePlayManager, LandingDust, Enemy, RayCast, the goal triggers
+// (changeControl, destinationScript), the small level components (ActivateNextStop,
+// PlayTrafficJam, LevelThree, Traiffichandler, DummyTextureSet, SelfDestroy) and the end and
+// pause dialogues (LevelCompleteScript, PauseScript).
 
 namespace triform {
 

@@ -4,6 +4,7 @@
 
 #include "level/ray_cast.h"
 #include "platform/animation/animation.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "player/third_person_camera.h"
@@ -28,6 +29,16 @@ constexpr float kAboveDino = 5.0f;          // a model taking the dinosaur's pla
 
 void show(const ObjectRef& o, bool visible) {
     if (SceneObject* obj = o.get()) obj->setActive(visible);
+}
+
+// A vehicle the rig has just placed and shown starts at rest: its body kept, while hidden, the
+// velocity it had when the switch began, which would throw it off its new pose.
+void startAtRest(const ObjectRef& vehicle) {
+    SceneObject* o = vehicle.get();
+    if (Rigidbody* body = o ? o->getComponent<Rigidbody>() : nullptr) {
+        body->setVelocity({});
+        body->setAngularVelocity({});
+    }
 }
 }  // namespace
 
@@ -161,6 +172,7 @@ void RobotController::setCarPosition(int set) {
     } else if (set == 2) {
         show(carCyan, true);
         place(carCyan.get(), TransformerRobotCyan.get(), 0, kQuarterTurn);
+        startAtRest(carCyan);
         show(TransformerRobotCyan, false);
     }
     show(MainCamera, true);
@@ -170,6 +182,7 @@ void RobotController::ToCar(int set) {
     if (set == 1) {
         place(car.get(), TransformerDino.get(), kAboveDino, kQuarterTurnBack);
         show(car, true);
+        startAtRest(car);
         show(TransformerRobot, false);
         show(TransformerRobotCyan, false);
     } else if (set == 2) {

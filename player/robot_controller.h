@@ -23,6 +23,9 @@
 //   hands over at once, as no clip is playing.
 // - A reference the scene left empty is skipped: its show, hide or placement does nothing, and
 //   the rest of the handler still runs.
+// - A vehicle the rig places and shows (the car at the end of the switch to car, the cyan car at
+//   its press) starts at rest: its body's velocity and spin are cleared, since while hidden it
+//   kept the velocity it had when the switch to robot began.
 // - In the shipped scene the rig's own object is an empty holder: set 2 moves only that holder
 //   and the cameras, as the scene has no walking robot of the cyan set.
 

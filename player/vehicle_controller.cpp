@@ -54,6 +54,16 @@ void VehicleController::setHandbrake(float value) {
     apply();
 }
 
+void VehicleController::setInputs(float steer, float throttleInput, float brakeInput,
+                                  float handbrakeInput) {
+    if (!playerControlled) return;
+    steering = clampInput(steer, -1);
+    throttle = clampInput(throttleInput, -1);
+    brake = clampInput(brakeInput, 0);
+    handbrake = clampInput(handbrakeInput, 0);
+    apply();
+}
+
 void VehicleController::setPlayerControlled(bool controlled) {
     playerControlled = controlled;
     steering = throttle = brake = handbrake = 0;

@@ -61,6 +61,8 @@ public:
     void setBrake(float value);
     /// Handbrake input, 0 to 1.
     void setHandbrake(float value);
+    /// All four inputs at once (one pass over the wheels), with the setters' rules.
+    void setInputs(float steer, float throttleInput, float brakeInput, float handbrakeInput);
     /// Hands the vehicle to the player (true) or parks it (false); clears the inputs.
     void setPlayerControlled(bool controlled);
     /// Signed speed along the vehicle's forward axis, units/s (positive forward).

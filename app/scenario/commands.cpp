@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/scenario/autoplay.h"
 #include "app/scenario/script_value.h"
 #include "app/scenario/step.h"
 #include "platform/prefs/preference_store.h"
@@ -364,6 +365,14 @@ bool link(Step& s) {
     return true;
 }
 
+bool autoplay(Step& s) {
+    if (!s.needArgs(1, 1)) return false;
+    double seconds;
+    if (!s.nonNegative(0, "SECONDS", seconds)) return false;
+    Autoplay(s.session(), [&s](const std::string& what) { s.narrate(what); }).run(seconds);
+    return true;
+}
+
 // --- Direct -----------------------------------------------------------------------------
 
 // Checks `arg` against what a method (or event) takes.
@@ -564,6 +573,10 @@ const std::vector<CommandEntry>& Commands::all() {
         {"axis", "axis NAME V", "holds a named input axis at V until changed", "", axis},
         {"link", "link TARGET NAME", "clicks the hyperlink NAME in the rich-text label on TARGET",
          "", link},
+        {"autoplay", "autoplay SECONDS",
+         "plays the active level along its route, as a player would, until it ends or SECONDS of "
+         "game time pass",
+         "", autoplay},
         {"call", "call CLASS.METHOD [ARG]", "calls a public method of the live instance", "", call},
         {"raise", "raise CLASS.EVENT [ARG]", "raises a process-wide event", "", raise},
         {"enter", "enter TRIGGER BODY",

@@ -93,4 +93,23 @@ float angleBetween(Quat a, Quat b) {
     return 2.0f * std::acos(d) * kRadToDeg;
 }
 
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt) {
+    if (!(dt > 0)) return current;
+    // A critically damped spring of angular frequency omega, stepped exactly but for exp(-x),
+    // which a cubic approximates.
+    const float omega = 2.0f / std::max(smoothTime, 1e-4f);
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Vec3 change = current - target;
+    const Vec3 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * decay;
+    Vec3 out = target + (change + temp) * decay;
+    // Past the target: stop on it.
+    if ((target - current).dot(out - target) > 0) {
+        out = target;
+        velocity = {};
+    }
+    return out;
+}
+
 }  // namespace triform

@@ -83,6 +83,11 @@ struct Quat {
 /// Angle in degrees between two rotations (0 to 180), treating q and -q as the same rotation.
 float angleBetween(Quat a, Quat b);
 
+/// Critically damped smoothing of `current` towards `target`: carries `velocity` (units/s) from
+/// call to call, reaches the target in about `smoothTime` seconds without overshooting it, and
+/// stops there. `dt` is the time step in seconds; a step of 0 (or less) changes nothing.
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt);
+
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analytics_service.h"
 #include "core/core_classes.h"
 #include "core/game_constatns.h"
 #include "core/global_variables.h"
@@ -77,6 +78,7 @@ const std::vector<InitialValue>& initialValues() {
         {"MediationSettings", "ExtraBigBannerSizeSmall", std::string("250x250")},
         {"MediationSettings", "BannerGamePlay", std::string("300x50")},
         {"MediationSettings", "userConsent", false},
+        {"AnalyticsService", "levelStartEventName", std::string("level_start")},
     };
     return table;
 }
@@ -113,6 +115,7 @@ TEST_F(SharedValues, OneResetPutsEveryValueBack) {
     MediationSettings::ExtraBigBannerSizeSmall = {4, 4};
     MediationSettings::BannerGamePlay = {5, 5};
     MediationSettings::userConsent = true;
+    AnalyticsService::levelStartEventName = "changed";
 
     Registry::global().resetShared();
 

@@ -1,0 +1,9 @@
+#include "level/traiffichandler.h"
+
+#include "platform/scene/registry.h"
+
+namespace triform {
+
+void Traiffichandler::reflect(ClassBuilder<Traiffichandler>&) {}
+
+}  // namespace triform

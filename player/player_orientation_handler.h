@@ -1,0 +1,46 @@
+#pragma once
+// PlayerOrientationHandler: watches the roll of the vehicle it sits on and fails the level once
+// the vehicle has been upside down for 300 frames. Every frame, z := the object's local Euler z
+// angle (roll, 0 to 360); while 90 < z < 270 (exactly 90 and 270 do not count) it counts one
+// frame. The count is not reset when the vehicle rights itself, so 300 upside-down frames in
+// all fail the level, not 300 in a row; and frames, not seconds (5 s at 60 frames a second,
+// also while the game is paused). At 300: gameFail := true, raises GamePlayManager::LevelFail,
+// num := 0. Once failed it never counts or fails again for this scene load.
+//
+// Decisions of ours:
+// - An angle read back from a rotation carries float error (a roll set to exactly 90 can read
+//   90.000008), so a roll within kBoundSlack of 90 or 270 counts as on the bound: not counted.
+
+#include <cstdint>
+
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace triform {
+
+template <class T>
+class ClassBuilder;
+
+class PlayerOrientationHandler : public Component {
+public:
+    /// The watched object: the one carrying this component (set at start).
+    ObjectRef player;
+    /// Frames counted upside down.
+    std::int32_t num = 0;
+    /// The roll read in the latest frame, degrees.
+    float zAxis = 0.0f;
+    /// Set when this component has failed the level.
+    bool gameFail = false;
+
+    /// Counted frames that fail the level.
+    static constexpr std::int32_t kUpsideDownFrames = 300;
+    /// Degrees around 90 and 270 taken as the bound itself.
+    static constexpr float kBoundSlack = 0.001f;
+
+    void onStart() override;
+    void onUpdate() override;
+
+    static void reflect(ClassBuilder<PlayerOrientationHandler>& c);
+};
+
+}  // namespace triform
