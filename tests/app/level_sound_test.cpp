@@ -1,8 +1,8 @@
 // What a player hears in level 1, measured: the shipped GamePlay scene and its sound files run
 // headless at 60 frames a second through the whole game, and the AudioMixer mixes after every
 // frame as the window host does. The level music is audible, silent while paused and back on
-// resume, a button click and a form switch each add a short burst and nothing else, and a
-// stored music volume of 0 silences the music.
+// resume (the level's own pause and resume buttons pressed), a button click and a form switch
+// each add a short burst and nothing else, and a stored music volume of 0 silences the music.
 //
 // A burst is measured as the difference between two runs that differ only by the press: the
 // game is deterministic, so everything else cancels to the sample.
@@ -73,18 +73,6 @@ std::vector<float> difference(const std::vector<float>& a, const std::vector<flo
     return d;
 }
 
-// The pause dialogue's pause and resume, as the level's pause button and resume button do
-// them to the engine: time stands still and the listener volume goes to 0, then back.
-void pause(World& w) {
-    w.time().setTimeScale(0);
-    w.setListenerVolume(0);
-}
-void resume(World& w) {
-    w.time().setTimeScale(1);
-    if (auto* s = soundManagerGamePlay::instance.get()) s->playGp(true);
-    w.setListenerVolume(1);
-}
-
 void press(World& w, const char* path) {
     SceneObject* o = w.findByPath(path);
     ASSERT_NE(o, nullptr) << path;
@@ -96,8 +84,8 @@ void press(World& w, const char* path) {
 constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kEnd = 660;
 
 void script(int f, World& w, bool click, bool swap) {
-    if (f == kPauseAt) pause(w);
-    if (f == kResumeAt) resume(w);
+    if (f == kPauseAt) press(w, "/Canvas/Pause");
+    if (f == kResumeAt) press(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }
