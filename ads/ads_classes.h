@@ -1,10 +1,11 @@
 #pragma once
-// Registration of the ads folder's classes (the ad service) and of its reset.
+// Registration of the ads folder's classes (ad service, ad manager, placements, consent and
+// remote switch) and of their resets.
 
 namespace triform {
 
-/// Registers AdService (with the BannerSide names) and its reset with Registry::global();
-/// later calls do nothing.
+/// Registers the ads classes (AdService with the BannerSide names) and their resets with
+/// Registry::global(); later calls do nothing.
 void registerAdsClasses();
 
 }  // namespace triform

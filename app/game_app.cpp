@@ -50,6 +50,11 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
     auto& system = w.addSystem(std::make_unique<ServicesSystem>(std::move(services)));
     // Ad ids and link addresses from scenes/settings.json (built-in values when it is bad).
     GameSettings::load(options_.scenesDir / GameSettings::kFileName, w.journal());
+    // The settings may name an https server for the remote configuration; else the file serves.
+    if (const auto& server = GameSettings::remoteServer(); !server.address.empty()) {
+        if (FileRemoteConfig* remote = system.services().fileRemoteConfig())
+            remote->serveFromHttps({server.address, server.caFile, server.timeoutSeconds});
+    }
     LinkOpener* links = system.services().links.get();
     w.setUrlOpener([links](std::string_view address) { links->open(address); });
     addEngineSystems(w);

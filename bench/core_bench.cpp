@@ -5,7 +5,10 @@
 //   allocs_per_frame    heap allocations per engine frame in steady state (the goal: 0),
 //                       counted by the replaced global operator new below
 // The mixed frame has no raw side: it reports the engine's time and allocations only.
-// Sections: allocation counting; frame updates; routines; events; a mixed frame.
+// Destroys: a world of N objects torn down, N roots destroyed in one frame, N children of one
+// parent destroyed in one frame; each reports ns_per_object, which stays flat as N grows when the
+// cost is linear (the goal).
+// Sections: allocation counting; frame updates; routines; events; a mixed frame; destroys.
 
 #include <benchmark/benchmark.h>
 
@@ -300,6 +303,65 @@ void BM_MixedFrame(benchmark::State& state) {
     measure(state, [&] { world.runFrame(kFrame); });
 }
 BENCHMARK(BM_MixedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// --- Destroys ---------------------------------------------------------------------------------
+
+class Mortal : public Component {
+public:
+    std::uint64_t* destroyed = nullptr;
+    void onDestroy() override { *destroyed += 1; }
+};
+
+enum class DestroyCase { Teardown, Roots, Children };
+
+/// Times the destroy of `state.range(0)` objects, each with a component, made afresh for every
+/// iteration (the making is not timed).
+template <DestroyCase kCase>
+void destroyObjects(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::uint64_t destroyed = 0;
+    for (auto _ : state) {
+        auto world = std::make_unique<World>();
+        SceneObject* parent = kCase == DestroyCase::Children ? &world->createObject("P") : nullptr;
+        std::vector<SceneObject*> made;
+        made.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            SceneObject& o = world->createObject("O", parent);
+            o.addComponent<Mortal>().destroyed = &destroyed;
+            made.push_back(&o);
+        }
+        world->runFrame(kFrame);
+        const double us = microseconds([&] {
+            if (kCase == DestroyCase::Teardown) {
+                world.reset();
+                return;
+            }
+            for (SceneObject* o : made) world->destroy(*o);
+            world->runFrame(kFrame);
+        });
+        state.SetIterationTime(us * 1e-6);
+        if (world && world->objectCount() != (parent ? 1u : 0u)) state.SkipWithError("left over");
+        world.reset();
+    }
+    if (destroyed != n * static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("a destroy callback did not run");
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// 1k, 10k, 30k and 100k objects.
+void destroySizes(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (const int n : {1000, 10000, 30000, 100000}) b->Arg(n);
+}
+BENCHMARK_TEMPLATE(destroyObjects, DestroyCase::Teardown)->Name("BM_Teardown")->Apply(destroySizes);
+BENCHMARK_TEMPLATE(destroyObjects, DestroyCase::Roots)
+    ->Name("BM_DestroyRoots")
+    ->Apply(destroySizes);
+BENCHMARK_TEMPLATE(destroyObjects, DestroyCase::Children)
+    ->Name("BM_DestroyChildren")
+    ->Apply(destroySizes);
 
 }  // namespace
 }  // namespace triform

@@ -13,10 +13,13 @@
 //   car driven through the level as a player would: the accelerator button held up to kCruise,
 //   the "Horizontal" axis steering through the gaps of the gates (the driving input, the wheels
 //   and the upside-down watch all run), put back at the spawn point before the goal (and whenever
-//   it is stuck) so the run stays in the same stretch of play however long it lasts.
+//   it is stuck) so the run stays in the same stretch of play however long it lasts. Run with the
+//   level's 4 enemies, and with 16 and 64 (copies of the level's own, placed along the road
+//   behind each), so the cost that grows with the enemies shows.
 //     sim_seconds_per_second   game seconds simulated per wall-clock second; the goal: at least
 //                              500 on one core.
 //     laps, stuck              laps driven, and times the car was stuck and put back.
+//     enemies                  enemies in the level.
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
 //     objects                  live scene objects.
@@ -31,9 +34,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/game_app.h"
 #include "core/game_constatns.h"
+#include "level/enemy.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/input.h"
 #include "platform/scene/world.h"
@@ -179,6 +184,19 @@ private:
     double stuckFor_ = 0;
 };
 
+/// Copies the level's enemies until there are `wanted`: each copy stands behind its original along
+/// the road (z), on the same side.
+void addEnemies(World& world, std::size_t wanted) {
+    const std::vector<Enemy*> originals = world.componentsOf<Enemy>(true);
+    if (originals.empty()) return;
+    for (std::size_t i = originals.size(); i < wanted; ++i) {
+        const SceneObject& o = originals[i % originals.size()]->object();
+        const float behind = 6.0f * static_cast<float>(i / originals.size());
+        world.instantiate(o, o.transform().position() + Vec3{0, 0, behind},
+                          o.transform().rotation(), o.parent());
+    }
+}
+
 void level6Frame(benchmark::State& state) {
     TempDataDir data;
     if (data.path().empty()) {
@@ -196,6 +214,8 @@ void level6Frame(benchmark::State& state) {
         state.SkipWithError("level 6 did not start with the player in the car and its controls");
         return;
     }
+    addEnemies(world, static_cast<std::size_t>(state.range(0)));
+    app.runFrame(kFrame);  // the copies start
     Driver driver(world.input(), *car, *pedals, spawn->transform().position());
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -208,6 +228,7 @@ void level6Frame(benchmark::State& state) {
     const double simulated = static_cast<double>(state.iterations()) * kFrame;
     state.counters["sim_seconds_per_second"] = wall > 0 ? simulated / wall : 0;
     state.counters["laps"] = driver.laps;
+    state.counters["enemies"] = static_cast<double>(world.componentsOf<Enemy>(true).size());
     state.counters["stuck"] = driver.stuck;
     const auto* nav = world.system<NavigationSystem>();
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
@@ -222,6 +243,12 @@ BENCHMARK(triform::allLevelsPeakRss)
     ->Name("all_levels_peak_rss")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(triform::level6Frame)->Name("level6_frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(triform::level6Frame)
+    ->Name("level6_frame")
+    ->ArgName("enemies")
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

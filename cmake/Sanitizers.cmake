@@ -4,3 +4,11 @@ if(TRIFORM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# TRIFORM_FUZZ=ON (with clang) builds everything with the fuzzer's coverage and both sanitizers,
+# for the libFuzzer harnesses of tests/fuzz. scripts/test makes this build in build/fuzz.
+option(TRIFORM_FUZZ "Build the libFuzzer harnesses (clang only)" OFF)
+if(TRIFORM_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -30,6 +30,26 @@ const AdSetting kAdSettings[] = {
     {"ExtraBigbannerRightAdUnitId", &MediationSettings::ExtraBigbannerRightAdUnitId},
 };
 
+GameSettings::AdManagerIds& adManager() {
+    static GameSettings::AdManagerIds ids;
+    return ids;
+}
+GameSettings::RemoteServer& remoteServerSetting() {
+    static GameSettings::RemoteServer server;
+    return server;
+}
+
+// The ad manager's ids the file may set.
+const std::pair<const char*, std::string GameSettings::AdManagerIds::*> kAdManagerIds[] = {
+    {"AppID", &GameSettings::AdManagerIds::AppID},
+    {"BannerID", &GameSettings::AdManagerIds::BannerID},
+    {"BigBannerID", &GameSettings::AdManagerIds::BigBannerID},
+    {"RewardedID", &GameSettings::AdManagerIds::RewardedID},
+    {"BigBannerID2", &GameSettings::AdManagerIds::BigBannerID2},
+    {"InterstitialID", &GameSettings::AdManagerIds::InterstitialID},
+    {"InterstitialID2", &GameSettings::AdManagerIds::InterstitialID2},
+};
+
 // Placeholder pages on a reserved domain: a build without its settings file opens nothing real.
 const std::pair<std::string_view, const char*> kBuiltinLinks[] = {
     {GameSettings::kLinkGamePlayOtherTitle1, "https://store.example.com/apps/other-title-1"},
@@ -73,13 +93,16 @@ bool isAddress(const std::string& s) {
 // Reads one file's sections; every problem is reported and counted.
 class Reader {
 public:
-    Reader(const JsonWithLines& doc, const std::string& display, Journal& journal)
-        : doc_(doc), display_(display), journal_(journal) {}
+    Reader(const JsonWithLines& doc, const std::string& display, Journal& journal,
+           std::filesystem::path folder)
+        : doc_(doc), display_(display), journal_(journal), folder_(std::move(folder)) {}
 
     void run() {
         if (!doc_.root.is_object()) {
-            problem("", "expected {\"ads\": {...}, \"links\": {...}}, found " +
-                            detail::describeJson(doc_.root) + "; using the built-in settings");
+            problem("",
+                    "expected {\"ads\": {...}, \"links\": {...}, \"adManager\": {...}, "
+                    "\"remoteConfig\": {...}}, found " +
+                        detail::describeJson(doc_.root) + "; using the built-in settings");
             return;
         }
         for (const auto& [key, value] : doc_.root.items()) {
@@ -88,8 +111,14 @@ public:
                 readAds(value, at);
             else if (key == "links")
                 readLinks(value, at);
+            else if (key == "adManager")
+                readAdManager(value, at);
+            else if (key == "remoteConfig")
+                readRemoteConfig(value, at);
             else
-                problem(at, "unknown section \"" + key + "\" (expected \"ads\" or \"links\")");
+                problem(at, "unknown section \"" + key +
+                                "\" (expected \"ads\", \"links\", \"adManager\" or "
+                                "\"remoteConfig\")");
         }
     }
     int problems() const { return problems_; }
@@ -139,6 +168,73 @@ private:
         }
     }
 
+    void readAdManager(const json& ids, const std::string& at) {
+        if (!ids.is_object()) {
+            problem(at, "\"adManager\" must be an object of ids, found " +
+                            detail::describeJson(ids) + "; keeping the built-in ids");
+            return;
+        }
+        for (const auto& [key, value] : ids.items()) {
+            const std::string where = at + "/" + key;
+            std::string GameSettings::AdManagerIds::*field = nullptr;
+            for (const auto& [name, member] : kAdManagerIds)
+                if (key == name) field = member;
+            if (!field) {
+                problem(where, "unknown ad manager id \"" + key + "\"");
+                continue;
+            }
+            std::string& target = adManager().*field;
+            if (!value.is_string() || !isId(value.get<std::string>())) {
+                problem(where, "the ad manager id \"" + key +
+                                   "\" must be a non-empty text without spaces, found " +
+                                   detail::describeJson(value) + "; keeping \"" + target + "\"");
+                continue;
+            }
+            target = value.get<std::string>();
+        }
+    }
+
+    void readRemoteConfig(const json& section, const std::string& at) {
+        if (!section.is_object()) {
+            problem(at, "\"remoteConfig\" must be an object, found " +
+                            detail::describeJson(section) + "; the embedded file serves");
+            return;
+        }
+        GameSettings::RemoteServer server;
+        for (const auto& [key, value] : section.items()) {
+            const std::string where = at + "/" + key;
+            if (key == "address") {
+                const bool ok = value.is_string() && isAddress(value.get<std::string>()) &&
+                                value.get<std::string>().starts_with("https://");
+                if (!ok) {
+                    problem(where,
+                            "the remote configuration address must be an https address "
+                            "without spaces, found " +
+                                detail::describeJson(value) + "; the embedded file serves");
+                    return;
+                }
+                server.address = value.get<std::string>();
+            } else if (key == "caFile") {
+                if (!value.is_string() || value.get<std::string>().empty()) {
+                    problem(where, "\"caFile\" must be a file name, found " +
+                                       detail::describeJson(value) + "; the embedded file serves");
+                    return;
+                }
+                server.caFile = folder_ / value.get<std::string>();
+            } else if (key == "timeoutSeconds") {
+                if (!value.is_number() || value.get<double>() < 0.5 || value.get<double>() > 30) {
+                    problem(where, "\"timeoutSeconds\" must be a number from 0.5 to 30, found " +
+                                       detail::describeJson(value) + "; keeping 5");
+                    continue;
+                }
+                server.timeoutSeconds = value.get<double>();
+            } else {
+                problem(where, "unknown remote configuration setting \"" + key + "\"");
+            }
+        }
+        remoteServerSetting() = std::move(server);
+    }
+
     void problem(const std::string& pointer, const std::string& what) {
         ++problems_;
         journal_.logError(display_ + ":" + std::to_string(doc_.lineOf(pointer)) + ": " + what);
@@ -147,6 +243,7 @@ private:
     const JsonWithLines& doc_;
     const std::string& display_;
     Journal& journal_;
+    std::filesystem::path folder_;
     int problems_ = 0;
 };
 
@@ -156,6 +253,20 @@ void GameSettings::resetToInitial() {
     auto& table = links();
     table.clear();
     for (const auto& [name, address] : kBuiltinLinks) table.emplace(std::string(name), address);
+    adManager() = AdManagerIds{"builtin-test-admob-app",           "builtin-test-admob-banner",
+                               "builtin-test-admob-banner-square", "builtin-test-admob-rewarded",
+                               "builtin-test-admob-banner-small",  "builtin-test-admob-inter-1",
+                               "builtin-test-admob-inter-2"};
+    remoteServerSetting() = RemoteServer{};
+}
+
+const GameSettings::AdManagerIds& GameSettings::adManagerIds() {
+    if (links().empty()) resetToInitial();  // first use before any reset
+    return adManager();
+}
+
+const GameSettings::RemoteServer& GameSettings::remoteServer() {
+    return remoteServerSetting();
 }
 
 std::string GameSettings::link(std::string_view name) {
@@ -175,11 +286,11 @@ bool GameSettings::load(const std::filesystem::path& file, Journal& journal) {
         journal.logError(display + ": cannot read the settings file; using the built-in settings");
         return false;
     }
-    return loadText(text, display, journal);
+    return loadText(text, display, journal, file.parent_path());
 }
 
-bool GameSettings::loadText(std::string_view text, const std::string& displayName,
-                            Journal& journal) {
+bool GameSettings::loadText(std::string_view text, const std::string& displayName, Journal& journal,
+                            const std::filesystem::path& folder) {
     if (links().empty()) resetToInitial();
     try {
         JsonWithLines doc;
@@ -188,7 +299,7 @@ bool GameSettings::loadText(std::string_view text, const std::string& displayNam
             journal.logError(displayName + ":" + error + "; using the built-in settings");
             return false;
         }
-        Reader reader(doc, displayName, journal);
+        Reader reader(doc, displayName, journal, folder);
         reader.run();
         return reader.problems() == 0;
     } catch (const std::exception& e) {

@@ -7,10 +7,18 @@
 //     "ads": {"applicationId": "...", "bannerAdUnitId": "...", "interOnModeSelection": "...",
 //             "interOnSelectionAdUnitId": "...", "rewardedAdUnitId": "...",
 //             "ExtraBigbannerLeftAdUnitId": "...", "ExtraBigbannerRightAdUnitId": "..."},
-//     "links": {"gamePlayOtherTitle1": "https://...", ...}
+//     "links": {"gamePlayOtherTitle1": "https://...", ...},
+//     "adManager": {"AppID": "...", "BannerID": "...", "BigBannerID": "...", "RewardedID": "...",
+//                   "BigBannerID2": "...", "InterstitialID": "...", "InterstitialID2": "..."},
+//     "remoteConfig": {"address": "https://...", "caFile": "certs/ca.pem", "timeoutSeconds": 5}
 //   }
 //
-// Both sections are optional. "ads" takes exactly the names above (the MediationSettings
+// Every section is optional. "adManager" holds the application id and the six unit ids of the
+// self-contained ad manager (AdmobManger), with the same rules as "ads". "remoteConfig" names
+// the server of the remote configuration: an https address (no other scheme), an optional
+// file of trusted certificates (relative to the settings file's folder; absent: the system's)
+// and a timeout in seconds (0.5 to 30, default 5); without an address the embedded file
+// backend serves. "ads" takes exactly the names above (the MediationSettings
 // fields that are settings); each value is a non-empty text without spaces (ids appear in
 // journal lines). "links" maps a link name to an http or https address; the names the game
 // uses are the kLink... constants below, and other names are kept for later use.
@@ -53,13 +61,33 @@ public:
     /// Reads `file` and applies it over the built-in values; messages name the file as
     /// "FOLDER/NAME" (e.g. "scenes/settings.json"). True when it was read without problems.
     static bool load(const std::filesystem::path& file, Journal& journal);
-    /// The same from text already read; `displayName` is how messages name the file.
-    static bool loadText(std::string_view text, const std::string& displayName, Journal& journal);
+    /// The same from text already read; `displayName` is how messages name the file and
+    /// `folder` is where its relative file names start.
+    static bool loadText(std::string_view text, const std::string& displayName, Journal& journal,
+                         const std::filesystem::path& folder = {});
 
     /// The address of a link name; "" for a name neither built in nor in the file.
     static std::string link(std::string_view name);
 
-    /// Puts the links back to the built-in addresses (MediationSettings has its own reset).
+    /// The self-contained ad manager's ids (section "adManager").
+    struct AdManagerIds {
+        std::string AppID, BannerID, BigBannerID, RewardedID, BigBannerID2, InterstitialID,
+            InterstitialID2;
+    };
+    /// The ids as read (built-in test ids until then); valid until the next load or reset.
+    static const AdManagerIds& adManagerIds();
+
+    /// Where the remote configuration comes from (section "remoteConfig").
+    struct RemoteServer {
+        std::string address;           ///< https address; empty: the embedded file backend
+        std::filesystem::path caFile;  ///< trusted certificates; empty: the system's
+        double timeoutSeconds = 5;
+    };
+    /// The server as read; valid until the next load or reset.
+    static const RemoteServer& remoteServer();
+
+    /// Puts the links, the ad manager's ids and the remote server back to the built-in values
+    /// (MediationSettings has its own reset).
     static void resetToInitial();
 };
 

@@ -34,6 +34,8 @@ std::string CommandLine::help() {
         "      the same play-through for any scenario file\n"
         "  triform scenario [--verbose] [--hash] [--scenes DIR] [--must-fail] [--no-fork] FILE...\n"
         "      plays each file against the scenes, headless, and checks what it expects;\n"
+        "      a FOLDER runs every .scn below it with its folder's rules (must-fail/ folders,\n"
+        "      scenes.txt), so `triform scenario scenarios` runs the whole suite;\n"
         "      prints PASS or FAIL per file and \"N passed, M failed\"; exit status 0 when none "
         "failed\n"
         "  triform --help\n"
@@ -83,6 +85,7 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
             if (a == "--scenes") {
                 if (i + 1 >= args.size()) return usageError(err, "--scenes needs a folder");
                 o.scenesDir = args[++i];
+                o.scenesGiven = true;
             } else if (a == "--help" || a == "-h") {
                 out << help();
                 return 0;

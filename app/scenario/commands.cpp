@@ -99,11 +99,18 @@ bool frameRate(Step& s) {
 
 // --- Time -------------------------------------------------------------------------------
 
+// One `frames` or `wait` runs at most an hour of 60 Hz frames: a typo must not run for hours.
+constexpr std::int64_t kMostFrames = 60 * 60 * 60;
+constexpr double kMostWaitSeconds = 3600;
+
 bool frames(Step& s) {
     if (!s.needArgs(1, 1)) return false;
     std::int64_t n;
     if (!s.integer(0, "N", n)) return false;
     if (n < 0) return s.fail("N must not be negative");
+    if (n > kMostFrames)
+        return s.fail("N must be at most " + std::to_string(kMostFrames) +
+                      " (an hour at 60 frames per second); split longer runs");
     s.session().runFrames(n);
     return true;
 }
@@ -112,8 +119,16 @@ bool wait(Step& s) {
     if (!s.needArgs(1, 1)) return false;
     double seconds;
     if (!s.nonNegative(0, "S", seconds)) return false;
-    // The first frame count whose real time reaches S (a hair of slack for rounding).
-    const auto n = static_cast<std::int64_t>(std::ceil(seconds * s.session().frameRate() - 1e-6));
+    if (!(seconds <= kMostWaitSeconds))  // NaN too
+        return s.fail("S must be at most " + std::to_string(static_cast<int>(kMostWaitSeconds)) +
+                      " seconds");
+    // The first frame count whose real time reaches S (a hair of slack for rounding). S and the
+    // rate are bounded, so the count fits before it is converted.
+    const double frames = std::ceil(seconds * s.session().frameRate() - 1e-6);
+    if (frames > static_cast<double>(kMostFrames))
+        return s.fail("S at this frame rate is more than " + std::to_string(kMostFrames) +
+                      " frames");
+    const auto n = static_cast<std::int64_t>(frames);
     s.session().runFrames(n);
     return true;
 }

@@ -118,6 +118,14 @@ bool ScenarioExecutor::check(const Script& script, const std::string& file, std:
 bool ScenarioExecutor::run(const Script& script, const std::string& file, ScenarioSession& session,
                            std::string& report) {
     ScenarioJournal& journal = session.journal();
+    // What the start wrote before the first command (a damaged settings file) is shown as the
+    // lines of any command are.
+    if (options_.play)
+        for (const std::string& l : journal.lines()) narrator_.journalLine(session.gameTime(), l);
+    else if (options_.verbose && journal.size() > 0)
+        out_ << file << ": (start)\n";
+    if (options_.verbose && !options_.play)
+        for (const std::string& l : journal.lines()) out_ << "      | " << l << "\n";
     if (options_.play)
         journal.setListener([this, &session](const std::string& l) {
             narrator_.journalLine(session.gameTime(), l);

@@ -1,19 +1,26 @@
 #include "app/scenario/script.h"
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
+
+#include "platform/base/text_file.h"
 
 namespace triform {
 
 bool Script::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the file";
+    lines_.clear();
+    std::string text, why;
+    if (!TextFile::read(file, kMaxBytes, text, why)) {
+        error = "cannot read the file (" + why + ")";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), error);
+    if (!parse(text, error)) return false;
+    if (lines_.empty() || std::none_of(lines_.begin(), lines_.end(),
+                                       [](const ScriptLine& l) { return !l.words.empty(); })) {
+        error = text.empty() ? "the file is empty" : "the file holds no command";
+        return false;
+    }
+    return true;
 }
 
 bool Script::parse(const std::string& text, std::string& error) {
@@ -39,6 +46,12 @@ bool Script::parse(const std::string& text, std::string& error) {
         lines_.push_back(std::move(line));
     }
     return true;
+}
+
+bool Script::hasExpectation() const {
+    return std::any_of(lines_.begin(), lines_.end(), [](const ScriptLine& l) {
+        return !l.words.empty() && !l.words[0].quoted && l.words[0].text == "expect";
+    });
 }
 
 std::vector<std::string> Script::expectedFailures() const {

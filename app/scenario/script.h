@@ -21,14 +21,20 @@ struct ScriptLine {
 
 class Script {
 public:
-    /// Reads and splits `file`. False with `error` ("LINE: why" or "cannot read the file");
-    /// on a syntax error the lines before it are kept.
+    /// Largest scenario file that is read at all.
+    static constexpr std::size_t kMaxBytes = 1024 * 1024;
+
+    /// Reads and splits `file`. False with `error` ("LINE: why", "cannot read the file (No
+    /// such file or directory)", "the file is empty", "the file holds no command"); on a
+    /// syntax error the lines before it are kept.
     bool load(const std::filesystem::path& file, std::string& error);
     /// Splits `text` as if it were a file's contents.
     bool parse(const std::string& text, std::string& error);
 
     /// Command and comment lines, in file order (blank lines left out).
     const std::vector<ScriptLine>& lines() const { return lines_; }
+    /// True when some command is an `expect`: a file without one checks nothing.
+    bool hasExpectation() const;
     /// The texts of every `# expect-failure: TEXT` comment, in file order.
     std::vector<std::string> expectedFailures() const;
 

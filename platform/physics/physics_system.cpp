@@ -361,12 +361,37 @@ void PhysicsSystem::physicsStep(double /*dt*/) {
     collectTriggerPairs();
 }
 
+bool PhysicsSystem::finitePose(const Pose& p) {
+    // A body flung this far is a step away from infinity; the comparison is false for NaN.
+    constexpr float kFar = 1e7F;
+    const Vec3& v = p.position;
+    const Quat& q = p.rotation;
+    return std::abs(v.x) <= kFar && std::abs(v.y) <= kFar && std::abs(v.z) <= kFar &&
+           std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
+    Rigidbody::State& s = rb.sim_.value;
+    physics_.setPose(s.id, worldPose(rb.object()));
+    physics_.setLinearVelocity(s.id, {});
+    physics_.setAngularVelocity(s.id, {});
+    if (s.resetLogged) return;
+    s.resetLogged = true;
+    world_.logError("physics: the body of " + rb.object().path() +
+                    " turned non-finite (or flew past 1e7 units); it is put back at its last good "
+                    "pose, at rest");
+}
+
 void PhysicsSystem::writeBack() {
     for (const Ref<Rigidbody>& r : bodies_) {
         Rigidbody* rb = r.get();
         if (!rb || !rb->sim_.value.attached || !isDynamic(*rb)) continue;
         Rigidbody::State& s = rb->sim_.value;
         const Pose p = physics_.pose(s.id);
+        if (!finitePose(p)) {
+            resetNonFinite(*rb);
+            continue;
+        }
         rb->transform().setPose(p.position, p.rotation);
         s.chainKey = chainKey(rb->object(), nullptr);
     }

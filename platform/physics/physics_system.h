@@ -17,7 +17,9 @@
 //      objects' transforms below their body.
 //   2. Exactly one PhysicsWorld step (PhysicsWorld::kStep, 0.02 s).
 //   3. Every dynamic body's pose is written to its object's world pose; wheel readouts are
-//      taken.
+//      taken. A body whose pose turned NaN or infinite, or past 1e7 units (values the scene-file
+//      bounds let through, a force from code) is put back at its object's last pose, at rest, with
+//      one "log-error" line per body.
 //   Then afterPhysicsStep delivers trigger notices through World::deliverTrigger.
 // - Trigger notices go to the trigger collider's object. The other party is the object of the
 //   overlapping collider's body (its Rigidbody's object), so a car made of several colliders
@@ -123,6 +125,10 @@ private:
     void addColliderToWorld(Collider& collider);
     void syncWheel(WheelCollider& wheel);
     void writeBack();
+    static bool finitePose(const Pose& p);
+    /// Puts a body whose pose turned NaN or infinite (or past 1e7 units) back at its object's pose,
+    /// at rest; logs it once per body.
+    void resetNonFinite(Rigidbody& rb);
     Pose colliderOffset(const Collider& collider, Vec3 scale) const;
     Pose wheelMount(const WheelCollider& wheel) const;
     Collider* colliderOfUser(std::uint64_t user) const;

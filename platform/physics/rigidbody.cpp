@@ -70,13 +70,23 @@ void Rigidbody::onDestroy() {
     if (PhysicsSystem* s = system()) s->forget(*this);
 }
 
+namespace {
+constexpr double kMaxMass = 1e6;    // kg
+constexpr double kMaxOffset = 1e3;  // units
+}  // namespace
+
 void Rigidbody::reflect(ClassBuilder<Rigidbody>& c) {
+    // Bounds a scene file must keep: past them the simulation turns to NaN.
     c.field("mass", &Rigidbody::mass)
+        .range(0, kMaxMass)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
         .field("drag", &Rigidbody::drag)
+        .range(0, 1e4)
         .field("angularDrag", &Rigidbody::angularDrag)
+        .range(0, 1e4)
         .field("centerOfMass", &Rigidbody::centerOfMass)
+        .range(-kMaxOffset, kMaxOffset)
         .method("setKinematic", &Rigidbody::setKinematic)
         .method("setVelocity", &Rigidbody::setVelocity)
         .method("setAngularVelocity", &Rigidbody::setAngularVelocity)

@@ -81,6 +81,7 @@ private:
         bool kinematic = false;
         float drag = 0, angularDrag = 0;
         Vec3 centerOfMass;
+        bool resetLogged = false;  // a non-finite reset was logged (once per body)
     };
 
     PhysicsSystem* system() const;

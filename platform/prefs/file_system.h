@@ -38,8 +38,9 @@ public:
     virtual FileError syncFolder(const std::filesystem::path& folder) = 0;
     /// Removes `file`; a file that is not there counts as removed.
     virtual FileError remove(const std::filesystem::path& file) = 0;
-    /// Whether anything is at `path`; true when that cannot be told, which is the safe answer.
-    virtual bool exists(const std::filesystem::path& path) = 0;
+    /// Whether anything is at `path`; true when that cannot be told, which is the safe answer,
+    /// and then `whyUnknown` says why ("Permission denied"); else it is left empty.
+    virtual bool exists(const std::filesystem::path& path, std::string& whyUnknown) = 0;
 };
 
 }  // namespace triform

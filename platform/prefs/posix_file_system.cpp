@@ -40,7 +40,9 @@ private:
 
 FileRead PosixFileSystem::readFile(const std::filesystem::path& file, std::size_t maxBytes) {
     FileRead out;
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a named pipe in the file's place must not hang the start waiting for a writer;
+    // it is refused below as not a regular file.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         int err = errno;
         out.status = err == ENOENT ? FileRead::Status::missing : FileRead::Status::failed;
@@ -65,7 +67,7 @@ FileRead PosixFileSystem::readFile(const std::filesystem::path& file, std::size_
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) {
             out.error = errorText(errno);
             return out;
@@ -118,9 +120,13 @@ FileError PosixFileSystem::remove(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
-bool PosixFileSystem::exists(const std::filesystem::path& path) {
+bool PosixFileSystem::exists(const std::filesystem::path& path, std::string& whyUnknown) {
+    whyUnknown.clear();
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+    if (::lstat(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT) return false;
+    whyUnknown = errorText(errno);
+    return true;
 }
 
 }  // namespace triform

@@ -18,7 +18,7 @@ public:
     /// unlink(2); a missing file counts as removed.
     FileError remove(const std::filesystem::path& file) override;
     /// lstat(2): false only when it says "no such file".
-    bool exists(const std::filesystem::path& path) override;
+    bool exists(const std::filesystem::path& path, std::string& whyUnknown) override;
 };
 
 }  // namespace triform

@@ -181,8 +181,8 @@ PreferenceFile::Parsed PreferenceFile::parse(std::string_view text) {
                             shown(line.substr(kVersionPrefix.size())));
             return fail(at + "not a preferences file (no \"" + std::string(kHeader) + "\" header)");
         }
-        if (!ended) return fail(at + "cut short (the file ends inside the line)");
         if (checksumSeen) return fail(at + "unexpected data after the checksum line");
+        if (!ended) return fail(at + "cut short (the file ends inside the line)");
         if (lineNumber == 1) continue;
 
         if (line.starts_with(kChecksumPrefix)) {

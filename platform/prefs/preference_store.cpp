@@ -25,8 +25,13 @@ bool sameValue(const PreferenceValue& a, const PreferenceValue& b) {
            std::bit_cast<std::uint32_t>(std::get<float>(b));
 }
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "\"" + text + "\"" when
+// optimising.
 std::string quoted(std::string_view key) {
-    return "\"" + PreferenceFile::encodeKey(key) + "\"";
+    std::string out = "\"";
+    out += PreferenceFile::encodeKey(key);
+    out += '"';
+    return out;
 }
 
 }  // namespace
@@ -108,7 +113,14 @@ PreferenceStore::Loaded PreferenceStore::load(const std::filesystem::path& path)
 std::string PreferenceStore::keepAside(const std::filesystem::path& path) {
     for (int n = 1; n <= kMostDamagedCopies; ++n) {
         std::filesystem::path aside = withSuffix(path, ".damaged-" + std::to_string(n));
-        if (fs_->exists(aside)) continue;
+        std::string whyUnknown;
+        const bool taken = fs_->exists(aside, whyUnknown);
+        if (!whyUnknown.empty()) {
+            savingOff_ = true;
+            return "could not keep it aside as " + aside.string() + " (" + whyUnknown +
+                   "), so saving is off for this run";
+        }
+        if (taken) continue;
         if (FileError error = fs_->rename(path, aside)) {
             savingOff_ = true;
             return "could not keep it aside as " + aside.string() + " (" + *error +
@@ -230,16 +242,23 @@ std::optional<std::string> PreferenceStore::writeFile() {
         fs_->remove(temporary_);  // do not leave a half file taking up space
         return "writing " + temporary_.string() + ": " + *error;
     }
-    if (fs_->exists(file_)) {
+    std::string whyUnknown;  // then the rename below fails and says why
+    if (fs_->exists(file_, whyUnknown)) {
         if (FileError error = fs_->rename(file_, backup_))
             return "renaming it to " + backup_.string() + ": " + *error;
+        // The old version must be on the disk as .bak before the new one takes its name: a
+        // power cut must not keep the second rename and lose the first.
+        if (FileError error = syncFolder()) return "flushing its folder: " + *error;
     }
     if (FileError error = fs_->rename(temporary_, file_))
         return "renaming " + temporary_.string() + " to it: " + *error;
-    std::filesystem::path folder = file_.parent_path();
-    if (FileError error = fs_->syncFolder(folder.empty() ? "." : folder))
-        return "flushing its folder: " + *error;
+    if (FileError error = syncFolder()) return "flushing its folder: " + *error;
     return std::nullopt;
+}
+
+FileError PreferenceStore::syncFolder() {
+    const std::filesystem::path folder = file_.parent_path();
+    return fs_->syncFolder(folder.empty() ? "." : folder);
 }
 
 void PreferenceStore::logErrorNoThrow(std::string_view text) noexcept {

@@ -25,8 +25,9 @@
 // values stay in memory and dirty() stays true.
 //
 // How a save is made. The whole file is written to FILE.tmp in the same folder and flushed to
-// the disk; then FILE, if present, is renamed to FILE.bak (the previous good copy), FILE.tmp is
-// renamed to FILE and the folder is flushed. A crash at any point leaves either FILE whole
+// the disk; then FILE, if present, is renamed to FILE.bak (the previous good copy) and the
+// folder is flushed; then FILE.tmp is renamed to FILE and the folder is flushed again. A crash
+// at any point leaves either FILE whole
 // (old or new), or (between the two renames) no FILE and the old version whole in FILE.bak,
 // which opening then uses. FILE.tmp is never read.
 //
@@ -100,6 +101,8 @@ private:
     void save();
     /// The steps of one save; returns which step failed and why, or nullopt.
     std::optional<std::string> writeFile();
+    /// Has the folder's entries on the disk.
+    FileError syncFolder();
     bool aSecondHasPassed(double now) const;
     void logErrorNoThrow(std::string_view text) noexcept;
 

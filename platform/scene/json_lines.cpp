@@ -72,6 +72,7 @@ public:
     bool binary(binary_t& v) override { return value(json::binary(v)); }
 
     bool start_object(std::size_t) override {
+        if (tooDeep()) return false;
         json* slot = place(json::object());
         stack_.push_back({slot, pathOfNext(), 0, {}});
         return true;
@@ -85,6 +86,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        if (tooDeep()) return false;
         json* slot = place(json::array());
         stack_.push_back({slot, pathOfNext(), 0, {}});
         return true;
@@ -101,6 +103,15 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    // Stops the parse before the nesting costs more than the document is worth: every open
+    // level holds its path, so memory and the tree's teardown grow with the depth.
+    bool tooDeep() {
+        if (stack_.size() < kMaxJsonDepth) return false;
+        message_ =
+            "lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return true;
+    }
+
     struct Frame {
         json* node;
         std::string path;
@@ -171,6 +182,10 @@ bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& 
     }
     if (!ok) {
         std::string what = sax.message();
+        if (what.rfind("[json.", 0) != 0) {  // our own stop (too deep)
+            error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+            return false;
+        }
         // nlohmann's message starts with "[json.exception.parse_error.101] parse error at ...".
         // nlohmann says "[json.exception.parse_error.101] parse error at line 4, column 3: ...";
         // the position is ours already, keep what follows it.

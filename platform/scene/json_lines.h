@@ -2,12 +2,16 @@
 // JSON parsing that remembers the line of every value, so that a message about bad data can
 // name the file and line.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace triform {
+
+/// Deepest nesting of lists and objects a document may have; deeper is a syntax error.
+inline constexpr std::size_t kMaxJsonDepth = 200;
 
 struct JsonWithLines {
     nlohmann::json root;
@@ -18,8 +22,8 @@ struct JsonWithLines {
     int lineOf(std::string pointer) const;
 };
 
-/// Parses `text`; on a syntax error returns false with `error` ("L:C: what", ready to follow
-/// "FILE:").
+/// Parses `text`; on a syntax error (or nesting past kMaxJsonDepth) returns false with `error`
+/// ("L:C: what", ready to follow "FILE:"). Memory grows linearly with the text.
 bool parseJsonWithLines(std::string_view text, JsonWithLines& out, std::string& error);
 
 }  // namespace triform

@@ -444,4 +444,30 @@ const FieldOps& FieldTraits<AnyRef>::ops() {
     return kOps;
 }
 
+bool FieldInfo::withinRange(const void* field, std::string& error) const {
+    if (!(min > -std::numeric_limits<double>::infinity() ||
+          max < std::numeric_limits<double>::infinity()))
+        return true;
+    auto check = [&](double d) {
+        if (d >= min && d <= max) return true;
+        error = "the value " + toString(Value(d)) + " is outside " + toString(Value(min)) + " to " +
+                toString(Value(max));
+        return false;
+    };
+    auto one = [&](const FieldOps& kind, const void* f) {
+        if (kind.kind == FieldKind::Vec3) {
+            const Vec3& v = *static_cast<const Vec3*>(f);
+            return check(v.x) && check(v.y) && check(v.z);
+        }
+        Value v;
+        double d;
+        return !kind.get(f, v) || !asNumber(v, d) || check(d);
+    };
+    if (ops->kind != FieldKind::Array) return one(*ops, field);
+    void* f = const_cast<void*>(field);
+    for (std::size_t i = 0; i < ops->size(field); ++i)
+        if (!one(*ops->element, ops->at(f, i))) return false;
+    return true;
+}
+
 }  // namespace triform

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <span>
@@ -108,6 +109,12 @@ struct FieldInfo {
     std::string name;
     const FieldOps* ops = nullptr;
     bool isStatic = false;
+    /// Bounds a scene file's value must keep (numbers, each part of a Vec3, each entry of a
+    /// list of them); infinite when the class declares none.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    /// Whether the field's value at `field` keeps the bounds; false with `error` when not.
+    bool withinRange(const void* field, std::string& error) const;
     /// The field's address in `instance` (ignored for statics).
     std::function<void*(Component* instance)> address;
 };
@@ -207,6 +214,13 @@ public:
         f.ops = &FieldTraits<F>::ops();
         f.address = [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); };
         info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+    /// Bounds for the field declared last: a scene file giving a value outside [min, max] is
+    /// refused with its file and line (for physics values that would break the simulation).
+    ClassBuilder& range(double min, double max) {
+        info_.fields_.back().min = min;
+        info_.fields_.back().max = max;
         return *this;
     }
     /// A static field (a process-wide value or a published instance).

@@ -1,9 +1,8 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/base/text_file.h"
 #include "platform/scene/json_lines.h"
 #include "platform/scene/registry.h"
 
@@ -14,16 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxReportedErrors = 8;
 
-bool readText(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+// A relative path that stays inside the scenes folder: no root, no "..".
+bool staysInside(const std::string& rel) {
+    const fs::path p(rel);
+    if (rel.empty() || p.has_root_path()) return false;
+    for (const fs::path& part : p)
+        if (part == "..") return false;
+    return true;
 }
 
 // A parsed file and the name messages use for it.
@@ -55,6 +53,12 @@ public:
         if (!src) return false;
         const json& root = src->doc.root;
         if (!root.is_object()) return fail({src, ""}, "", "the file must hold one JSON object");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "scene" && it.key() != "assets" && it.key() != "objects")
+                fail({src, "/" + it.key()}, "",
+                     "unknown key \"" + it.key() +
+                         "\" (a scene file holds \"scene\", \"assets\" "
+                         "and \"objects\")");
         if (root.contains("assets")) {
             const json& assets = root["assets"];
             if (!assets.is_array()) return fail({src, "/assets"}, "", "\"assets\" must be a list");
@@ -64,8 +68,8 @@ public:
         if (!root.contains("objects") || !root["objects"].is_array())
             return fail({src, ""}, "", "the file needs an \"objects\" list");
         const json& objects = root["objects"];
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            readObject(objects[i], {src, "/objects/" + std::to_string(i)}, nullptr, 0, nullptr);
+        for (std::size_t i = 0; i < objects.size() && !overLimit_; ++i)
+            readObject(objects[i], {src, "/objects/" + std::to_string(i)}, nullptr, {}, nullptr);
         if (errors_ == 0) setFields();
         return errors_ == 0;
     }
@@ -103,8 +107,8 @@ private:
         auto src = std::make_unique<SourceFile>();
         src->display = display;
         std::string text, error;
-        if (!readText(file, text)) {
-            report(display + ": cannot read the scene file");
+        if (!TextFile::read(file, kMaxSceneFileBytes, text, error)) {
+            report(display + ": cannot read the scene file (" + error + ")");
             return nullptr;
         }
         if (!parseJsonWithLines(text, src->doc, error)) {
@@ -168,30 +172,62 @@ private:
         return true;
     }
 
+    // How deep the object being read sits: in includes, and in children below a root.
+    struct Depth {
+        int includes = 0;
+        int children = 0;
+    };
+
+    // Stops the whole load once a limit is passed; the one message says which.
+    bool limitPassed(const Origin& at, bool passed, const std::string& what) {
+        if (!passed) return false;
+        if (!overLimit_) {
+            // Said even past the cap on reported errors: it is the reason the load stopped.
+            world_.logError(at.file->display + ":" +
+                            std::to_string(at.file->doc.lineOf(at.pointer)) + ": " + what);
+            ++errors_;
+        }
+        overLimit_ = true;
+        return true;
+    }
+
     // Reads an object (following includes) and creates it with its components and children.
-    void readObject(const json& j, const Origin& at, SceneObject* parent, int depth,
+    void readObject(const json& j, const Origin& at, SceneObject* parent, Depth depth,
                     const json* overrides) {
+        if (overLimit_) return;
         if (!j.is_object()) {
             fail(at, "", "an object entry must be a JSON object");
             return;
         }
+        if (limitPassed(at, depth.children > kMaxChildDepth,
+                        "children nest deeper than " + std::to_string(kMaxChildDepth) + " levels"))
+            return;
         if (j.contains("include")) {
-            if (depth >= kMaxIncludeDepth || !j["include"].is_string()) {
-                fail(at, "",
-                     depth >= kMaxIncludeDepth ? "includes nest too deep"
-                                               : "\"include\" must be a file name");
+            if (!j["include"].is_string()) {
+                fail(at, "", "\"include\" must be a file name");
                 return;
             }
+            if (limitPassed(at, depth.includes >= kMaxIncludeDepth,
+                            "includes nest deeper than " + std::to_string(kMaxIncludeDepth) +
+                                " levels (does a file include itself?)"))
+                return;
+            if (limitPassed(at, ++includes_ > kMaxIncludes,
+                            "more than " + std::to_string(kMaxIncludes) +
+                                " includes in one scene (does a file include itself?)"))
+                return;
             const std::string rel = j["include"].get<std::string>();
-            if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
+            if (!staysInside(rel)) {
                 fail(at, "", "an include must name a file inside the scenes folder");
                 return;
             }
             SourceFile* inc = parse(folder_ / rel, folder_.filename().string() + "/" + rel);
             if (!inc) return;
-            readObject(inc->doc.root, {inc, ""}, parent, depth + 1, &j);
+            readObject(inc->doc.root, {inc, ""}, parent, {depth.includes + 1, depth.children}, &j);
             return;
         }
+        if (limitPassed(at, ++objects_ > kMaxObjects,
+                        "more than " + std::to_string(kMaxObjects) + " objects in one scene"))
+            return;
         auto pick = [&](const char* key) -> const json* {
             if (overrides && overrides->contains(key)) return &(*overrides)[key];
             return j.contains(key) ? &j[key] : nullptr;
@@ -272,8 +308,8 @@ private:
             } else {
                 for (std::size_t i = 0; i < children.size(); ++i)
                     readObject(children[i],
-                               {at.file, at.pointer + "/children/" + std::to_string(i)}, &o, depth,
-                               nullptr);
+                               {at.file, at.pointer + "/children/" + std::to_string(i)}, &o,
+                               {depth.includes, depth.children + 1}, nullptr);
             }
         }
     }
@@ -317,7 +353,9 @@ private:
                 std::string error;
                 bool ok = false;
                 try {
-                    ok = f->ops->load(f->address(p.component), it.value(), *this, error);
+                    void* address = f->address(p.component);
+                    ok = f->ops->load(address, it.value(), *this, error) &&
+                         f->withinRange(address, error);
                 } catch (const std::exception& e) {
                     error = e.what();
                 }
@@ -337,6 +375,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Asset>> assets_;
     std::vector<PendingComponent> pending_;
     int errors_ = 0;
+    int includes_ = 0;  // include entries followed so far
+    int objects_ = 0;   // objects made so far
+    bool overLimit_ = false;
 };
 
 }  // namespace
@@ -365,8 +406,8 @@ FileSceneSource::FileSceneSource(fs::path folder, Journal& journal) : folder_(st
     const std::string display = folder_.filename().string() + "/build.json";
     std::string text, error;
     JsonWithLines doc;
-    if (!readText(folder_ / "build.json", text)) {
-        journal.logError(display + ": cannot read the build order");
+    if (!TextFile::read(folder_ / "build.json", kMaxSceneFileBytes, text, error)) {
+        journal.logError(display + ": cannot read the build order (" + error + ")");
         return;
     }
     if (!parseJsonWithLines(text, doc, error)) {
@@ -389,7 +430,15 @@ FileSceneSource::FileSceneSource(fs::path folder, Journal& journal) : folder_(st
                              ": a scene entry needs a \"name\" and a \"file\"");
             continue;
         }
-        scenes_.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+        const std::string file = e["file"].get<std::string>();
+        if (!staysInside(file)) {
+            journal.logError(display + ":" +
+                             std::to_string(doc.lineOf("/scenes/" + std::to_string(i) + "/file")) +
+                             ": the scene file \"" + file +
+                             "\" must name a file inside the scenes folder");
+            continue;
+        }
+        scenes_.push_back({e["name"].get<std::string>(), file});
     }
 }
 

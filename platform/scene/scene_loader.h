@@ -20,9 +20,17 @@
 // class declares. References go by path from the scene root ("/Levels/Level1"); a component
 // reference names the object that carries the component. Assets are referred to by name.
 //
+// Limits, so that no file can take the memory or the stack: a file of at most
+// kMaxSceneFileBytes (and only a regular file), lists and objects nested at most kMaxJsonDepth
+// deep, includes nested kMaxIncludeDepth deep and kMaxIncludes in one scene, children nested
+// kMaxChildDepth deep, kMaxObjects objects in one scene. A file name in build.json or an include
+// stays inside the scenes folder (no root, no ".."). Keys other than "scene", "assets" and
+// "objects" at the top of a scene file are errors, as unknown keys of an object are.
+//
 // A bad file is rejected whole, with a message naming the file, line, object and field and
 // saying what is wrong; the world is left as it was. Loading never throws.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +39,17 @@
 #include "platform/scene/world.h"
 
 namespace triform {
+
+/// Largest scene, prefab or build-order file that is read at all.
+inline constexpr std::size_t kMaxSceneFileBytes = 8 * 1024 * 1024;
+/// How deep includes may nest (a prefab including a prefab ...).
+inline constexpr int kMaxIncludeDepth = 8;
+/// Include entries followed while building one scene, over all its files.
+inline constexpr int kMaxIncludes = 2000;
+/// How deep children may nest below a root object.
+inline constexpr int kMaxChildDepth = 64;
+/// Objects one scene may make.
+inline constexpr int kMaxObjects = 50000;
 
 /// Builds the scene in `file` into `world`; `displayName` is how messages name the file.
 /// On success calls `beforeWake` (the old scene's unload) and wakes the new objects.

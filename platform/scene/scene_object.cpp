@@ -1,16 +1,46 @@
 #include "platform/scene/scene_object.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
 namespace triform {
 
+void SiblingList::add(SceneObject& o) {
+    o.siblingIndex_ = static_cast<std::uint32_t>(items_.size());
+    items_.push_back(&o);
+}
+
+void SiblingList::remove(SceneObject& o) {
+    assert(o.siblingIndex_ < items_.size() && items_[o.siblingIndex_] == &o);
+    items_[o.siblingIndex_] = nullptr;
+    holes_ = true;
+}
+
+void SiblingList::close() const {
+    std::size_t out = 0;
+    for (SceneObject* o : items_) {
+        if (!o) continue;
+        o->siblingIndex_ = static_cast<std::uint32_t>(out);
+        items_[out++] = o;
+    }
+    items_.resize(out);
+    holes_ = false;
+}
+
 SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (inWorld_) world_->noteTagsChanged(*this);  // under the old tag
+    tag_ = std::move(t);
+    if (inWorld_) world_->noteTagsChanged(*this);  // and under the new one
+}
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -23,13 +53,14 @@ void SceneObject::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !awaitingBuild_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    world_->noteTagsChanged(*this);
     if (now)
         world_->onBecameActive(*this);
     else
         world_->onBecameInactive(*this);
     // Callbacks may have flipped this object again; children follow its state as it is now.
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        children_[i]->refreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children().size(); ++i)
+        children()[i]->refreshActive(activeInHierarchy_);
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
@@ -38,22 +69,16 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         if (p == this) return;  // would make a cycle
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
-    if (parent_) {
-        std::erase(parent_->children_, this);
-    } else {
-        std::erase(world_->roots_, this);
-    }
+    (parent_ ? parent_->children_ : world_->roots_).remove(*this);
     parent_ = parent;
-    if (parent_)
-        parent_->children_.push_back(this);
-    else
-        world_->roots_.push_back(this);
+    world_->noteOrderChanged();
+    (parent_ ? parent_->children_ : world_->roots_).add(*this);
     if (keepWorldPose) transform_.setPose(pos, rot);
     if (!awaitingBuild_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 SceneObject* SceneObject::findChild(std::string_view name) const {
-    for (SceneObject* c : children_) {
+    for (SceneObject* c : children()) {
         if (c->name_ == name) return c;
         if (SceneObject* d = c->findChild(name)) return d;
     }

@@ -57,6 +57,33 @@ namespace triform {
 
 class World;
 class ClassInfo;
+class SceneObject;
+
+/// The ordered children of an object, or the roots of a world. Taking one out leaves a hole that
+/// is closed the next time the list is read, so that a batch of destroys (a scene unload, a world
+/// teardown) costs one pass over the list instead of one per destroy.
+class SiblingList {
+public:
+    /// The members in order, holes closed.
+    const std::vector<SceneObject*>& items() const {
+        if (holes_) close();
+        return items_;
+    }
+    /// Adds `o` at the end.
+    void add(SceneObject& o);
+    /// Takes `o` (a member) out, leaving a hole.
+    void remove(SceneObject& o);
+    void clear() {
+        items_.clear();
+        holes_ = false;
+    }
+
+private:
+    void close() const;
+
+    mutable std::vector<SceneObject*> items_;
+    mutable bool holes_ = false;
+};
 
 class SceneObject {
 public:
@@ -71,7 +98,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     /// The object's own active flag.
@@ -86,10 +113,11 @@ public:
 
     SceneObject* parent() const { return parent_; }
     /// Children in order. Pointers valid until the end of the frame.
-    const std::vector<SceneObject*>& children() const { return children_; }
+    const std::vector<SceneObject*>& children() const { return children_.items(); }
     /// Child i, or nullptr when out of range.
     SceneObject* child(std::size_t i) const {
-        return i < children_.size() ? children_[i] : nullptr;
+        const std::vector<SceneObject*>& c = children();
+        return i < c.size() ? c[i] : nullptr;
     }
     /// Re-parents; keeps the world pose when `keepWorldPose`. nullptr makes it a root.
     void setParent(SceneObject* parent, bool keepWorldPose = true);
@@ -131,6 +159,7 @@ private:
     friend class World;
     friend class Component;
     friend class ObjectRef;
+    friend class SiblingList;
 
     void refreshActive(bool parentActive);
 
@@ -145,7 +174,9 @@ private:
     bool awaitingBuild_ = false;  // created while a scene or copy is being built
     Transform transform_;
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    SiblingList children_;
+    std::uint32_t siblingIndex_ =
+        0;  // place in the parent's children (or the roots), holes included
     std::vector<std::unique_ptr<Component>> components_;
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
@@ -170,7 +201,7 @@ T& SceneObject::addComponent(Args&&... args) {
 template <class T>
 T* SceneObject::getComponentInChildren() const {
     if (T* t = getComponent<T>()) return t;
-    for (SceneObject* ch : children_)
+    for (SceneObject* ch : children())
         if (T* t = ch->getComponentInChildren<T>()) return t;
     return nullptr;
 }

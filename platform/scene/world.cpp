@@ -94,8 +94,8 @@ World::~World() {
     // Objects go first, with their disable and destroy callbacks, while systems still exist:
     // every object is disabled, then every object destroyed, in scene order. (Callbacks may
     // create objects; those go in a further round.)
-    while (!roots_.empty()) {
-        std::vector<ObjectRef> all(roots_.begin(), roots_.end());
+    while (!roots().empty()) {
+        std::vector<ObjectRef> all(roots().begin(), roots().end());
         destroyTogether(all);
     }
     routines_.stopAll();
@@ -150,10 +150,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 
 void World::attach(SceneObject& o, SceneObject* parent) {
     o.parent_ = parent;
-    if (parent)
-        parent->children_.push_back(&o);
-    else
-        roots_.push_back(&o);
+    (parent ? parent->children_ : roots_).add(o);
     o.inWorld_ = true;
 }
 
@@ -200,10 +197,7 @@ void World::discardBuild() {
     for (const ObjectRef& r : tops) {
         SceneObject* o = r.get();
         if (!o) continue;
-        if (o->parent_)
-            std::erase(o->parent_->children_, o);
-        else
-            std::erase(roots_, o);
+        (o->parent_ ? o->parent_->children_ : roots_).remove(*o);
         o->parent_ = nullptr;
         o->inWorld_ = false;
         releaseTree(*o);
@@ -381,17 +375,14 @@ void World::destroyNow(SceneObject& o) {
     for (const AnyRef& r : woken)
         if (Component* c = r.get()) guarded(*c, "destroy", [c] { c->onDestroy(); });
     if (!objectAt(o.slot_, o.generation_)) return;  // already gone through a callback
-    if (o.parent_)
-        std::erase(o.parent_->children_, &o);
-    else
-        std::erase(roots_, &o);
+    (o.parent_ ? o.parent_->children_ : roots_).remove(o);
     o.parent_ = nullptr;
     o.inWorld_ = false;
     releaseTree(o);
 }
 
 void World::releaseTree(SceneObject& o) {
-    for (SceneObject* child : o.children_) {
+    for (SceneObject* child : o.children()) {
         child->parent_ = nullptr;
         releaseTree(*child);
     }
@@ -405,6 +396,7 @@ void World::releaseTree(SceneObject& o) {
         ++s.generation;
         freeComponentSlots_.push_back(c->slot_);
     }
+    noteTagsChanged(o);  // it may have been shown again by a callback while going
     ObjectSlot& s = objectSlots_[o.slot_];
     ++s.generation;
     freeObjectSlots_.push_back(o.slot_);
@@ -449,16 +441,52 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
         Component& added = o.addComponent(std::move(copy));
         components.emplace_back(c.get(), &added);
     }
-    for (const SceneObject* child : src.children_) copyTree(*child, &o, objects, components);
+    for (const SceneObject* child : src.children()) copyTree(*child, &o, objects, components);
     return o;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void World::noteTagsChanged(const SceneObject& o) {
+    ++anyEpoch_;
+    if (o.tag_ != kUntagged) ++taggedEpoch_;
+}
+
 SceneObject* World::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
+    const std::uint64_t epoch = tag == kUntagged ? anyEpoch_ : taggedEpoch_;
+    TagAnswer* answer = nullptr;
+    for (TagAnswer& a : tagAnswers_) {
+        if (a.tag == tag) {
+            answer = &a;
+            break;
+        }
+    }
+    if (answer && answer->epoch == epoch) return objectAt(answer->slot, answer->generation);
+    SceneObject* found = searchTag(tag);
+    if (!answer) answer = &tagAnswers_.emplace_back(TagAnswer{std::string(tag)});
+    answer->epoch = epoch;
+    answer->slot = found ? found->slot_ : 0;
+    answer->generation = found ? found->generation_ : 0;
     return found;
+}
+
+SceneObject* World::searchTag(std::string_view tag) const {
+    // Depth first in scene order, stopping at the first match; an inactive object's subtree is
+    // inactive too and is skipped whole.
+    struct Search {
+        std::string_view tag;
+        SceneObject* in(const std::vector<SceneObject*>& level) const {
+            for (SceneObject* o : level) {
+                if (!o->activeInHierarchy_) continue;
+                if (o->tag_ == tag) return o;
+                if (SceneObject* d = in(o->children())) return d;
+            }
+            return nullptr;
+        }
+    };
+    return Search{tag}.in(roots());
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
@@ -472,7 +500,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 SceneObject* World::findByPath(std::string_view path) const {
     if (path.empty() || path[0] != '/') return nullptr;
     path.remove_prefix(1);
-    const std::vector<SceneObject*>* level = &roots_;
+    const std::vector<SceneObject*>* level = &roots();
     SceneObject* current = nullptr;
     while (true) {
         const auto slash = path.find('/');
@@ -635,7 +663,7 @@ void World::completeSceneLoad() {
 
 void World::unloadScene() {
     std::vector<ObjectRef> doomed;
-    for (SceneObject* r : roots_)
+    for (SceneObject* r : roots())
         if (!r->persistent_ && !r->awaitingBuild_) doomed.push_back(ObjectRef(r));
     destroyTogether(doomed);
 }

@@ -94,13 +94,15 @@ public:
     SceneObject& instantiate(const SceneObject& original);
 
     /// Root objects in scene order. Pointers valid until the end of the frame.
-    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const { return roots_.items(); }
     /// Calls f(SceneObject&) for every object in scene order (depth first).
     template <class F>
     void forEachObject(F&& f) const {
-        for (std::size_t i = 0; i < roots_.size(); ++i) visit(*roots_[i], f);
+        for (std::size_t i = 0; i < roots().size(); ++i) visit(*roots()[i], f);
     }
-    /// The first object active in the hierarchy with this tag, in scene order, or nullptr.
+    /// The first object active in the hierarchy with this tag, in scene order, or nullptr. The
+    /// answer is kept per tag until a tag, an active flag or the order of objects changes, so
+    /// asking every step costs a short search of the tags asked for.
     SceneObject* findWithTag(std::string_view tag) const;
     /// Every object active in the hierarchy with this tag, in scene order.
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -223,6 +225,12 @@ private:
         ObjectRef object;
         double due;  // game time
     };
+    /// A kept answer of findWithTag (see noteTagsChanged).
+    struct TagAnswer {
+        std::string tag;
+        std::uint64_t epoch = 0;                 // of the epoch it was found in
+        std::uint32_t slot = 0, generation = 0;  // generation 0: none found
+    };
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<WorldSystem> ptr;
@@ -260,6 +268,15 @@ private:
     void releaseTree(SceneObject& object);
     void runDueDestroys();
     void completeSceneLoad();
+    /// Something that can change a tag look-up happened to `object`: its tag, its activity in
+    /// the hierarchy or its place in the scene order changed, or it is going away.
+    void noteTagsChanged(const SceneObject& object);
+    /// Objects changed places in the scene order (a re-parent).
+    void noteOrderChanged() {
+        ++anyEpoch_;
+        ++taggedEpoch_;
+    }
+    SceneObject* searchTag(std::string_view tag) const;
     void unloadScene();
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& objects,
@@ -270,8 +287,12 @@ private:
     std::vector<std::uint32_t> freeObjectSlots_;
     std::vector<ComponentSlot> componentSlots_;
     std::vector<std::uint32_t> freeComponentSlots_;
-    std::vector<SceneObject*> roots_;
+    SiblingList roots_;
     std::size_t liveObjects_ = 0;
+    // Epochs of the tag look-ups: tagged_ moves when anything happens to an object that has a
+    // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
+    std::uint64_t taggedEpoch_ = 1, anyEpoch_ = 1;
+    mutable std::vector<TagAnswer> tagAnswers_;
 
     WalkList lists_[3];  // physics, update, late
     std::vector<AnyRef> pendingStarts_;

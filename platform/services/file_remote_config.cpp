@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -52,12 +53,12 @@ FileRemoteConfig::FileRemoteConfig(std::filesystem::path file, Journal& journal)
 FileRemoteConfig::~FileRemoteConfig() = default;
 
 FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::path& file) {
-    FileRead result;
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             std::error_code ec;
             const bool exists = std::filesystem::exists(file, ec);
+            FileRead result;
             result.missing = true;
             result.error = "remote config: cannot read " + file.string() + ": " +
                            (exists ? "not readable" : "no such file") +
@@ -66,14 +67,42 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
         }
         std::ostringstream buffer;
         buffer << in.rdbuf();
-        const std::string text = buffer.str();
+        return parse(buffer.str(), file.string());
+    } catch (const std::exception& e) {
+        FileRead result;
+        result.damaged = true;
+        result.error = "remote config: cannot read " + file.string() + ": " + e.what();
+        return result;
+    }
+}
 
+FileRemoteConfig::FileRead FileRemoteConfig::readHttps(const HttpsRequest& server) {
+    try {
+        HttpsResult answer = httpsGet(server);
+        if (answer.ok) return parse(answer.body, server.address);
+        FileRead result;
+        result.damaged = true;
+        result.error = "remote config: cannot read " + server.address + ": " + answer.error +
+                       "; the values stay as they were";
+        return result;
+    } catch (const std::exception& e) {
+        FileRead result;
+        result.damaged = true;
+        result.error = "remote config: cannot read " + server.address + ": " + e.what();
+        return result;
+    }
+}
+
+FileRemoteConfig::FileRead FileRemoteConfig::parse(const std::string& text,
+                                                   const std::string& source) {
+    FileRead result;
+    try {
         nlohmann::json doc;
         try {
             doc = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             result.damaged = true;
-            result.error = "remote config: " + file.string() + " line " +
+            result.error = "remote config: " + source + " line " +
                            std::to_string(lineAt(text, e.byte == 0 ? 0 : e.byte - 1)) + ": " +
                            parserProblem(e.what()) + "; the values stay as they were";
             return result;
@@ -81,7 +110,7 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
         if (!doc.is_object()) {
             const auto first = text.find_first_not_of(" \t\r\n");
             result.damaged = true;
-            result.error = "remote config: " + file.string() + " line " +
+            result.error = "remote config: " + source + " line " +
                            std::to_string(lineAt(text, first == std::string::npos ? 0 : first)) +
                            ": expected an object of names and values; the values stay as they "
                            "were";
@@ -97,7 +126,7 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
             } else {
                 const auto at = text.find(nlohmann::json(key).dump());
                 result.problems.push_back(
-                    "remote config: " + file.string() + " line " +
+                    "remote config: " + source + " line " +
                     std::to_string(lineAt(text, at == std::string::npos ? 0 : at)) + ": \"" + key +
                     "\" is " + kindName(value) +
                     "; only true/false, numbers and text are read, the entry is skipped");
@@ -106,9 +135,14 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
     } catch (const std::exception& e) {
         result = FileRead{};
         result.damaged = true;
-        result.error = "remote config: cannot read " + file.string() + ": " + e.what();
+        result.error = "remote config: cannot read " + source + ": " + e.what();
     }
     return result;
+}
+
+void FileRemoteConfig::serveFromHttps(HttpsRequest server) {
+    httpsInit();  // here, on the main thread, before a worker needs it
+    https_ = std::move(server);
 }
 
 bool FileRemoteConfig::readsTrue(const RemoteValue& value) {
@@ -198,10 +232,14 @@ void FileRemoteConfig::fetch(double cacheExpirySeconds, std::function<void(Fetch
     } else {
         a.plan = Plan::Read;
         a.overrides = overrides_;
+        a.overHttps = !https_.address.empty();
         try {
-            a.read = std::async(std::launch::async, &FileRemoteConfig::readFile, file_);
+            a.read = a.overHttps
+                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_)
+                         : std::async(std::launch::async, &FileRemoteConfig::readFile, file_);
         } catch (const std::exception&) {
             // No thread to be had: read when the answer is due instead.
+            a.overHttps = false;
             a.read = std::async(std::launch::deferred, &FileRemoteConfig::readFile, file_);
         }
     }
@@ -262,7 +300,8 @@ FetchOutcome FileRemoteConfig::endFetch(Answer& a) {
             FileRead read = a.read.valid() ? a.read.get() : FileRead{};
             if (read.damaged) {
                 journal_.logError(read.error);
-                endFailure(FetchFailure::Error, "damaged file");
+                endFailure(FetchFailure::Error,
+                           a.overHttps ? "server unreachable or damaged answer" : "damaged file");
                 return FetchOutcome::Failed;
             }
             if (read.missing) {
@@ -307,6 +346,12 @@ void FileRemoteConfig::update(double realTimeSeconds) {
     // In the order asked; what a callback asks for waits for a later update.
     while (!answers_.empty() && answers_.front().askedIn < updates_ &&
            answers_.front().due <= now_ + kTimeSlack) {
+        // A server far away is not waited for: its answer, and those asked after it, come
+        // with the first update after it has arrived.
+        const Answer& next = answers_.front();
+        if (next.overHttps && next.read.valid() &&
+            next.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
         Answer a = std::move(answers_.front());
         answers_.pop_front();
         try {

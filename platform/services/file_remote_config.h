@@ -6,6 +6,13 @@
 // default: the next update). When an answer is due and the read has not finished, update()
 // waits for it, so a given run of frames always gives the same answers in the same frames.
 //
+// The server may instead be an https address (serveFromHttps, from the settings file's
+// "remoteConfig" section): every fetch that reaches it reads the same JSON from there with
+// libcurl (certificates checked, a short timeout; see https_client.h). An https answer is not
+// waited for: it is delivered by the first update() after it has arrived, and a fetch that
+// cannot reach the server, or gets a damaged answer, fails as an error (reported every time)
+// with the values left as they were.
+//
 // A missing file is reported once (logError naming it) and serves only the values set with
 // set(); a damaged file is reported on every fetch with its line, and that fetch fails with
 // the defaults and earlier values left as they were. Entries of other kinds (arrays, objects,
@@ -30,6 +37,7 @@
 #include <vector>
 
 #include "platform/base/journal.h"
+#include "platform/services/https_client.h"
 #include "platform/services/remote_config.h"
 
 namespace triform {
@@ -77,6 +85,10 @@ public:
     void ok();
     /// The service reports that it cannot run, until ok().
     void unavailable();
+    /// Fetches sent from now on read `server` over https instead of the file.
+    void serveFromHttps(HttpsRequest server);
+    /// The https server in use; empty address: the file.
+    const HttpsRequest& httpsServer() const { return https_; }
     /// Seconds from a call to its answer, for calls from now on; below 0 is 0.
     void setLatency(double seconds) { latency_ = seconds > 0 ? seconds : 0; }
 
@@ -94,12 +106,15 @@ private:
     /// What a worker thread brings back from the file.
     struct FileRead {
         bool missing = false;
-        bool damaged = false;
+        bool damaged = false;               // also: the https server could not be read
         std::string error;                  // for missing / damaged: the full message
         std::vector<std::string> problems;  // skipped entries
         RemoteValues values;
     };
     static FileRead readFile(const std::filesystem::path& file);
+    static FileRead readHttps(const HttpsRequest& server);
+    /// The values of one JSON text; `source` names it in messages.
+    static FileRead parse(const std::string& text, const std::string& source);
 
     struct Answer {
         enum class Kind : std::uint8_t { Availability, Fetch, Activate } kind;
@@ -112,6 +127,7 @@ private:
         double throttleEnd = 0;
         RemoteValues overrides;
         std::future<FileRead> read;
+        bool overHttps = false;  // delivered only once its read has finished
         std::function<void(FetchOutcome)> fetchDone;
         bool activated = false;
         std::function<void(bool)> activateDone;
@@ -122,6 +138,7 @@ private:
     void endFailure(FetchFailure failure, std::string reason);
 
     std::filesystem::path file_;
+    HttpsRequest https_;
     Journal& journal_;
     std::map<std::string, bool, std::less<>> defaults_;
     RemoteValues overrides_;

@@ -24,6 +24,10 @@ std::string amountText(double amount) {
     return out.str();
 }
 
+std::string caption(AdKind kind, const std::string& unitId) {
+    return "Test ad \u00b7 " + std::string(adKindName(kind)) + " " + unitId;
+}
+
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork(Journal& journal) : journal_(journal), listeners_(journal) {}
@@ -136,7 +140,8 @@ bool SimulatedAdNetwork::isInterstitialLoaded(InterstitialHandle interstitial) c
 bool SimulatedAdNetwork::showFullScreen(AdKind kind, std::uint32_t id, Slot& slot) {
     if (!slot.loaded || shown_) return false;
     slot.loaded = false;  // a shown ad is spent; the next show needs a new load
-    shown_ = Shown{kind, id, slot.unitId};
+    const double endsAt = kind == AdKind::Rewarded && videoLength_ > 0 ? now_ + videoLength_ : 0;
+    shown_ = Shown{kind, id, slot.unitId, endsAt};
     write("show", kind, slot.unitId);
     events_.push_back(QueuedEvent{EventType::Opened, AdRef{kind, id, slot.unitId}, {}, {}});
     return true;
@@ -195,14 +200,21 @@ bool SimulatedAdNetwork::finishRewarded() {
 
 std::optional<ScreenAd> SimulatedAdNetwork::fullScreenAd() const {
     if (!shown_) return std::nullopt;
-    return ScreenAd{shown_->kind, shown_->unitId, AdSize{0, 0}, AdPosition::Center};
+    const double left = shown_->endsAt > 0 ? std::max(0.0, shown_->endsAt - now_) : 0;
+    return ScreenAd{shown_->kind,
+                    shown_->unitId,
+                    AdSize{0, 0},
+                    AdPosition::Center,
+                    caption(shown_->kind, shown_->unitId),
+                    left};
 }
 
 std::vector<ScreenAd> SimulatedAdNetwork::onScreen() const {
     std::vector<ScreenAd> out;
     for (const auto& [id, banner] : banners_) {
         if (banner.visible && banner.loaded) {
-            out.push_back(ScreenAd{AdKind::Banner, banner.unitId, banner.size, banner.position});
+            out.push_back(ScreenAd{AdKind::Banner, banner.unitId, banner.size, banner.position,
+                                   caption(AdKind::Banner, banner.unitId), 0});
         }
     }
     if (auto full = fullScreenAd()) out.push_back(std::move(*full));
@@ -253,6 +265,9 @@ void SimulatedAdNetwork::deliver(const QueuedEvent& event) {
 
 void SimulatedAdNetwork::update(double realTimeSeconds) {
     now_ = std::max(now_, realTimeSeconds);
+
+    // A video with a length that has played to its end pays, then closes.
+    if (shown_ && shown_->endsAt > 0 && shown_->endsAt <= now_ + kTimeSlack) finishRewarded();
 
     // Due loads end in the order of their due times (sent order among equals): a latency
     // lowered in between lets a later load overtake an earlier one, as on a real network.

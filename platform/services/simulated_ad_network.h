@@ -11,8 +11,12 @@
 //   finishRewarded() (it plays to its end: rewarded, then closed). One full-screen ad at a time.
 // - Callbacks are queued and delivered by the next update(); update() with an unchanged time
 //   only delivers what is queued.
-// A host draws onScreen(): banners as boxes, a full-screen ad as a card with a close button
-// (a rewarded video counts down, then calls finishRewarded()).
+// - A rewarded video given a length (setVideoLength, 0 by default: it plays until told) ends by
+//   itself in the first update() at least that many real seconds after it was shown.
+// A host draws onScreen(): banners as boxes at their size and anchor, a full-screen ad as a
+// card covering the screen with a close button (closeShown()); a rewarded video shows its
+// secondsLeft. Every ScreenAd carries a caption that says it is a test ad. While
+// blocksGameInput() is true the host gives the game no input: the ad card takes it all.
 
 #include <cstdint>
 #include <map>
@@ -32,6 +36,10 @@ struct ScreenAd {
     std::string unitId;
     AdSize size{0, 0};
     AdPosition position = AdPosition::Center;
+    /// What the ad says: "Test ad", the kind and the unit id.
+    std::string caption;
+    /// Rewarded video with a length: real seconds until it has played to its end; else 0.
+    double secondsLeft = 0;
 };
 
 class SimulatedAdNetwork final : public AdNetwork {
@@ -75,8 +83,15 @@ public:
     void setReward(AdReward reward) { reward_ = std::move(reward); }
     const AdReward& reward() const { return reward_; }
 
+    /// Real seconds a rewarded video plays before it ends by itself, for videos shown from now
+    /// on; 0 (the default): it plays until finishRewarded() or closeShown().
+    void setVideoLength(double seconds) { videoLength_ = seconds > 0 ? seconds : 0; }
+    double videoLength() const { return videoLength_; }
+
     /// True while an interstitial or the rewarded video is on screen.
     bool isShowing() const { return shown_.has_value(); }
+    /// True while a full-screen ad covers the game, which then takes no input.
+    bool blocksGameInput() const { return isShowing(); }
     /// The player closes the full-screen ad; false when none is on screen.
     bool closeShown();
     /// The rewarded video on screen plays to its end: rewarded, then closed. False (nothing
@@ -121,6 +136,7 @@ private:
         AdKind kind;
         std::uint32_t id;
         std::string unitId;
+        double endsAt = 0;  // rewarded video with a length: when it ends by itself; else 0
     };
 
     Slot* find(AdKind kind, std::uint32_t id);
@@ -143,6 +159,7 @@ private:
     AdReward reward_;
     double now_ = 0;
     double latency_ = 0.2;
+    double videoLength_ = 0;
     bool fill_ = true;
     std::uint32_t nextBanner_ = 1;
     std::uint32_t nextInterstitial_ = 1;

@@ -4,10 +4,10 @@
 
 namespace triform {
 
-RectTransform::Rect RectTransform::rect() const {
-    Rect frame{0, 0, kReferenceWidth, kReferenceHeight};
+RectTransform::Rect RectTransform::rect(const Rect& canvas) const {
+    Rect frame = canvas;
     if (const SceneObject* parent = object().parent())
-        if (const auto* p = parent->getComponent<RectTransform>()) frame = p->rect();
+        if (const auto* p = parent->getComponent<RectTransform>()) frame = p->rect(canvas);
     const float left = frame.x + frame.width * anchorMin.x;
     const float right = frame.x + frame.width * anchorMax.x;
     const float bottom = frame.y + frame.height * anchorMin.y;

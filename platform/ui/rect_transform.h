@@ -35,8 +35,10 @@ public:
     /// Width and height in reference pixels (the growth of the anchor box when stretched).
     Vec3 size{100, 100, 0};
 
-    /// The widget's rectangle on the canvas, through the parents' RectTransforms.
-    Rect rect() const;
+    /// The widget's rectangle on the reference canvas, through the parents' RectTransforms.
+    Rect rect() const { return rect(Rect{0, 0, kReferenceWidth, kReferenceHeight}); }
+    /// The same on a canvas of another shape (a host's screen: same height, wider or narrower).
+    Rect rect(const Rect& canvas) const;
 
     static void reflect(ClassBuilder<RectTransform>& c);
 };

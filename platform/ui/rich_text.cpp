@@ -16,7 +16,32 @@ constexpr std::array<std::string_view, 10> kTags = {"link",  "b",    "i",    "u"
 struct Markup {
     std::string plain;
     std::vector<std::string> links;
+    std::vector<RichText::Span> spans;
 };
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// "#RRGGBB" (or "#RGB") as a colour; false for anything else (names are not known here).
+bool parseColor(std::string_view v, Vec3& out) {
+    if (v.empty() || v.front() != '#') return false;
+    v.remove_prefix(1);
+    const bool shortForm = v.size() == 3;
+    if (!shortForm && v.size() != 6 && v.size() != 8) return false;
+    float c[3];
+    for (int k = 0; k < 3; ++k) {
+        const int hi = hexDigit(v[shortForm ? k : 2 * k]);
+        const int lo = hexDigit(v[shortForm ? k : 2 * k + 1]);
+        if (hi < 0 || lo < 0) return false;
+        c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {c[0], c[1], c[2]};
+    return true;
+}
 
 std::string_view unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -26,6 +51,11 @@ std::string_view unquote(std::string_view v) {
 
 Markup parse(std::string_view s) {
     Markup m;
+    RichText::Span current;
+    const auto cut = [&] {
+        if (!current.text.empty()) m.spans.push_back(current);
+        current.text.clear();
+    };
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] == '<') {
@@ -39,8 +69,17 @@ Markup parse(std::string_view s) {
                 if (std::find(kTags.begin(), kTags.end(), name) != kTags.end()) {
                     if (name == "link" && !closing && eq != std::string_view::npos) {
                         std::string link(unquote(tag.substr(eq + 1)));
+                        cut();
+                        current.link = link;
                         if (std::find(m.links.begin(), m.links.end(), link) == m.links.end())
                             m.links.push_back(std::move(link));
+                    } else if (name == "link" && closing) {
+                        cut();
+                        current.link.clear();
+                    } else if (name == "color") {
+                        cut();
+                        current.hasColor = !closing && eq != std::string_view::npos &&
+                                           parseColor(unquote(tag.substr(eq + 1)), current.color);
                     }
                     i = close + 1;
                     continue;
@@ -48,8 +87,10 @@ Markup parse(std::string_view s) {
             }
         }
         m.plain += s[i];
+        current.text += s[i];
         ++i;
     }
+    cut();
     return m;
 }
 
@@ -63,6 +104,10 @@ std::vector<std::string> RichText::links() const {
 
 std::string RichText::plainText() const {
     return parse(text).plain;
+}
+
+std::vector<RichText::Span> RichText::spans() const {
+    return parse(text).spans;
 }
 
 bool RichText::hasLink(const std::string& name) {

@@ -34,6 +34,15 @@ public:
     std::vector<std::string> links() const;
     /// The text with link and style tags removed: what a reader sees.
     std::string plainText() const;
+    /// A run of the visible text with one link (or none) and one colour tag (or none).
+    struct Span {
+        std::string text;
+        std::string link;  // "" outside a link
+        Vec3 color;        // meaningful when hasColor
+        bool hasColor = false;
+    };
+    /// The visible text in runs, in order, for a host that draws links and colours.
+    std::vector<Span> spans() const;
     /// A click on the link `name`; false (nothing called) for a name that is not a link of the
     /// text, or while the label is disabled or inactive.
     bool clickLink(const std::string& name);

@@ -130,6 +130,58 @@ TEST_F(Settings, BadDataIsReportedWithFileAndLine) {
     }
 }
 
+TEST_F(Settings, TheAdManagerIdsAndTheRemoteServer) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* error;  // the start of the one error line; nullptr: none
+        const char* bannerId;
+        const char* address;
+        double timeout;
+    } cases[] = {
+        {"good",
+         "{\"adManager\": {\"BannerID\": \"b-1\"},\n\"remoteConfig\": {\"address\": "
+         "\"https://config.test/r.json\", \"caFile\": \"ca.pem\", \"timeoutSeconds\": 2}}",
+         nullptr, "b-1", "https://config.test/r.json", 2},
+        {"plain http is refused",
+         "{\"remoteConfig\": {\n\"address\": \"http://config.test/r.json\"}}",
+         "scenes/settings.json:2: the remote configuration address must be an https", nullptr, "",
+         5},
+        {"timeout out of range",
+         "{\"remoteConfig\": {\"address\": \"https://config.test/r.json\",\n\"timeoutSeconds\": "
+         "600}}",
+         "scenes/settings.json:2: \"timeoutSeconds\"", nullptr, "https://config.test/r.json", 5},
+        {"unknown id", "{\"adManager\": {\"BannerID\": \"b-1\",\n\"BannerId\": \"x\"}}",
+         "scenes/settings.json:2: unknown ad manager id \"BannerId\"", "b-1", "", 5},
+        {"id with a space", "{\"adManager\": {\n\"BannerID\": \"b 1\"}}",
+         "scenes/settings.json:2: the ad manager id \"BannerID\"", nullptr, "", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCoreSharedValues();
+        const std::string builtinBanner = GameSettings::adManagerIds().BannerID;
+        journal.clear();
+        EXPECT_EQ(GameSettings::loadText(c.text, "scenes/settings.json", journal, "scenes"),
+                  c.error == nullptr);
+        const auto errs = errors();
+        if (c.error) {
+            ASSERT_EQ(errs.size(), 1u);
+            EXPECT_TRUE(errs[0].starts_with(c.error)) << errs[0];
+        } else {
+            EXPECT_TRUE(errs.empty());
+        }
+        EXPECT_EQ(GameSettings::adManagerIds().BannerID, c.bannerId ? c.bannerId : builtinBanner);
+        EXPECT_EQ(GameSettings::remoteServer().address, c.address);
+        EXPECT_DOUBLE_EQ(GameSettings::remoteServer().timeoutSeconds, c.timeout);
+    }
+    EXPECT_EQ(GameSettings::remoteServer().address, "");  // reset gives the embedded file back
+    resetCoreSharedValues();
+    ASSERT_TRUE(GameSettings::loadText(cases[0].text, "scenes/settings.json", journal, "scenes"));
+    EXPECT_EQ(GameSettings::remoteServer().caFile, std::filesystem::path("scenes") / "ca.pem");
+    resetCoreSharedValues();
+    EXPECT_EQ(GameSettings::remoteServer().address, "");
+}
+
 TEST_F(Settings, AMissingFileKeepsTheBuiltInValues) {
     test::GameTestWorld w;  // a temporary folder without a settings file
     resetCoreSharedValues();

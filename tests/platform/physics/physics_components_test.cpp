@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/physics/capsule_collider.h"
+#include "platform/scene/scene_loader.h"
 #include "tests/platform/physics/component_scene.h"
+#include "tests/support/temp_folder.h"
 
 namespace triform::test {
 namespace {
@@ -307,6 +309,73 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
     steps(20);
     EXPECT_FALSE(wheels[0]->isGrounded());
     EXPECT_EQ(car.transform().position(), at);
+}
+
+}  // namespace
+}  // namespace triform::test
+
+namespace triform::test {
+namespace {
+
+TEST_F(PhysicsScene, ABodyThatTurnsNonFiniteIsPutBackAtRestWithOneLine) {
+    SceneObject& crate = box("Crate", {0, 50, 0}, {1, 1, 1}, 10);
+    steps(10);
+    const Vec3 lastGood = crate.transform().position();
+    auto* rb = crate.getComponent<Rigidbody>();
+    const float huge = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {  // the same push three steps running: one line only
+        rb->addForce({huge, huge, huge});
+        rb->addTorque({huge, huge, huge});
+        steps(1);
+        const Vec3 p = crate.transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        EXPECT_NEAR(p.x, lastGood.x, 1e-3);
+        EXPECT_NEAR(p.y, lastGood.y, 1e-3);
+    }
+    int lines = 0;
+    for (const std::string& l : world.journal().lines())
+        lines += l ==
+                 "log-error physics: the body of /Crate turned non-finite (or flew past 1e7 "
+                 "units); it is put back at its last good pose, at rest";
+    EXPECT_EQ(lines, 1);
+    steps(10);  // and it goes on falling from there
+    EXPECT_LT(height(crate), lastGood.y - 0.1f);
+    EXPECT_TRUE(std::isfinite(rb->velocity().y));
+}
+
+}  // namespace
+}  // namespace triform::test
+
+
+namespace triform::test {
+namespace {
+
+TEST(PhysicsBounds, ValuesThatWouldBreakTheSimulationAreRefusedWithFileAndLine) {
+    registerPhysicsClasses();
+    const struct {
+        const char* component;
+        const char* message;
+    } cases[] = {
+        {R"("type": "Rigidbody", "mass": -1)", "field mass: the value -1 is outside 0 to 1e+06"},
+        {R"("type": "Rigidbody", "centerOfMass": [0, 1e300, 0])", "field centerOfMass: the"},
+        {R"("type": "Rigidbody", "drag": 1e30)", "field drag: the value 1e+30 is outside"},
+        {R"("type": "WheelCollider", "motorTorque": 3e38)", "field motorTorque: the value"},
+        {R"("type": "WheelCollider", "mass": 0)", "field mass: the value 0 is outside 0.01"},
+        {R"("type": "WheelCollider", "radius": -0.5)", "field radius: the value -0.5 is outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        TempFolder folder;
+        TempFolder::write(folder / "car.json", std::string("{\"objects\": [{\"name\": \"Car\",\n") +
+                                                   "\"components\": [{" + c.component + "}]}]}");
+        World world;
+        EXPECT_FALSE(loadSceneFile(world, folder / "car.json", "scenes/car.json"));
+        std::string errors;
+        for (const std::string& l : world.journal().lines()) errors += l + "\n";
+        EXPECT_NE(errors.find("scenes/car.json:2: object /Car, component "), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
 }
 
 }  // namespace

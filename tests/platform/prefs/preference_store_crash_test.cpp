@@ -21,10 +21,16 @@ const PreferenceEntries kVersionC{
     {"MusicValue", 0.3F}, {"Selected_Robot", 1}, {"XP", 100}, {"unLockRobot2", 1}};
 const std::vector<std::string> kKeys{"MusicValue", "Selected_Robot", "XP", "unLockRobot2"};
 
-/// A folder whose prefs file holds version A, with an older good copy in prefs.txt.bak.
+const PreferenceEntries kNothing{};
+
+/// Where the saves start from: a first run (nothing on the disk yet), or a folder whose prefs
+/// file holds version A with an older good copy in prefs.txt.bak.
+enum class Start { firstRun, committed };
+
 class CommittedFolder {
 public:
-    CommittedFolder() {
+    explicit CommittedFolder(Start start = Start::committed) {
+        if (start == Start::firstRun) return;
         Journal journal;
         PreferenceStore store(file(), journal);
         store.setInt("XP", 50);
@@ -53,8 +59,8 @@ void saveTwoVersions(const std::filesystem::path& file, std::shared_ptr<FileScri
 }
 
 /// The operations saveTwoVersions makes, as "3 rename .../prefs.txt.tmp".
-std::vector<FileOperation> recordOperations() {
-    CommittedFolder folder;
+std::vector<FileOperation> recordOperations(Start start = Start::committed) {
+    CommittedFolder folder(start);
     auto script = std::make_shared<FileScript>();
     std::vector<FileOperation> seen;
     script->before = [&seen](const FileOperation& op) -> FileError {
@@ -83,66 +89,84 @@ void expectWholeVersion(const std::filesystem::path& file,
 
 enum class Crash { beforeTheStep, tornWrite };
 
+TEST(PreferenceStoreCrash, SavesSyncTheFolderBetweenTheTwoRenames) {
+    // The old file must be safely named .bak on the disk before the new one takes its name.
+    std::string steps;
+    for (const FileOperation& op : recordOperations())
+        if (op.name != "exists")
+            steps += op.name + (op.name == "sync" ? "" : " " + op.path.filename().string()) + ", ";
+    EXPECT_EQ(steps,
+              "read prefs.txt, write prefs.txt.tmp, rename prefs.txt, sync, rename prefs.txt.tmp, "
+              "sync, write prefs.txt.tmp, rename prefs.txt, sync, rename prefs.txt.tmp, sync, ");
+}
+
 TEST(PreferenceStoreCrash, EveryStepOfTwoSavesLeavesAWholeCommittedVersion) {
-    const std::vector<FileOperation> operations = recordOperations();
-    ASSERT_GE(operations.size(), 8U);  // a read, then at least write/rename/rename/sync twice
+    // Rows: where the saves start from, times each step of the two saves (the very first save of
+    // a fresh installation, and the folder sync between the two renames, included).
+    for (Start start : {Start::committed, Start::firstRun}) {
+        SCOPED_TRACE(start == Start::firstRun ? "first run" : "committed folder");
+        const PreferenceEntries& before = start == Start::firstRun ? kNothing : kVersionA;
+        const std::vector<FileOperation> operations = recordOperations(start);
+        ASSERT_GE(operations.size(), 7U);  // a read, then write/(rename)/rename/sync twice
 
-    // Crash before each step (K = size + 1 runs to the end), and in the middle of each write.
-    for (int k = 1; k <= static_cast<int>(operations.size()) + 1; ++k) {
-        for (Crash crash : {Crash::beforeTheStep, Crash::tornWrite}) {
-            bool isWrite = k <= static_cast<int>(operations.size()) &&
-                           operations[static_cast<std::size_t>(k - 1)].name == "write";
-            if (crash == Crash::tornWrite && !isWrite) continue;
-            std::string step = k > static_cast<int>(operations.size())
-                                   ? "no crash"
-                                   : operations[static_cast<std::size_t>(k - 1)].name + " " +
-                                         operations[static_cast<std::size_t>(k - 1)].path.string();
-            SCOPED_TRACE("crash at step " + std::to_string(k) + " (" + step + ")" +
-                         (crash == Crash::tornWrite ? ", half written" : ""));
-            CommittedFolder folder;
+        // Crash before each step (K = size + 1 runs to the end), and in the middle of each write.
+        for (int k = 1; k <= static_cast<int>(operations.size()) + 1; ++k) {
+            for (Crash crash : {Crash::beforeTheStep, Crash::tornWrite}) {
+                bool isWrite = k <= static_cast<int>(operations.size()) &&
+                               operations[static_cast<std::size_t>(k - 1)].name == "write";
+                if (crash == Crash::tornWrite && !isWrite) continue;
+                std::string step =
+                    k > static_cast<int>(operations.size())
+                        ? "no crash"
+                        : operations[static_cast<std::size_t>(k - 1)].name + " " +
+                              operations[static_cast<std::size_t>(k - 1)].path.string();
+                SCOPED_TRACE("crash at step " + std::to_string(k) + " (" + step + ")" +
+                             (crash == Crash::tornWrite ? ", half written" : ""));
+                CommittedFolder folder(start);
 
-            int pipeEnds[2];
-            ASSERT_EQ(::pipe(pipeEnds), 0);
-            pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(pipeEnds[0]);
-                auto script = std::make_shared<FileScript>();
-                script->before = [k, crash](const FileOperation& op) -> FileError {
-                    if (op.index != k) return std::nullopt;
-                    if (crash == Crash::tornWrite) {
-                        std::ofstream out(op.path, std::ios::binary | std::ios::trunc);
-                        out << op.bytes.substr(0, op.bytes.size() / 2);
-                        out.flush();
+                int pipeEnds[2];
+                ASSERT_EQ(::pipe(pipeEnds), 0);
+                pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    ::close(pipeEnds[0]);
+                    auto script = std::make_shared<FileScript>();
+                    script->before = [k, crash](const FileOperation& op) -> FileError {
+                        if (op.index != k) return std::nullopt;
+                        if (crash == Crash::tornWrite) {
+                            std::ofstream out(op.path, std::ios::binary | std::ios::trunc);
+                            out << op.bytes.substr(0, op.bytes.size() / 2);
+                            out.flush();
+                        }
+                        ::_exit(0);
+                    };
+                    int out = pipeEnds[1];
+                    try {
+                        saveTwoVersions(folder.file(), script, [out](char name) {
+                            if (::write(out, &name, 1) != 1) ::_exit(3);
+                        });
+                    } catch (...) {
+                        ::_exit(2);
                     }
                     ::_exit(0);
-                };
-                int out = pipeEnds[1];
-                try {
-                    saveTwoVersions(folder.file(), script, [out](char name) {
-                        if (::write(out, &name, 1) != 1) ::_exit(3);
-                    });
-                } catch (...) {
-                    ::_exit(2);
                 }
-                ::_exit(0);
-            }
-            ::close(pipeEnds[1]);
-            std::string committed;
-            char name = 0;
-            while (::read(pipeEnds[0], &name, 1) == 1) committed += name;
-            ::close(pipeEnds[0]);
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+                ::close(pipeEnds[1]);
+                std::string committed;
+                char name = 0;
+                while (::read(pipeEnds[0], &name, 1) == 1) committed += name;
+                ::close(pipeEnds[0]);
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
-            if (committed.empty()) {
-                expectWholeVersion(folder.file(), {&kVersionA, &kVersionB});
-            } else if (committed == "B") {
-                expectWholeVersion(folder.file(), {&kVersionB, &kVersionC});
-            } else {
-                ASSERT_EQ(committed, "BC");
-                expectWholeVersion(folder.file(), {&kVersionC});
+                if (committed.empty()) {
+                    expectWholeVersion(folder.file(), {&before, &kVersionB});
+                } else if (committed == "B") {
+                    expectWholeVersion(folder.file(), {&kVersionB, &kVersionC});
+                } else {
+                    ASSERT_EQ(committed, "BC");
+                    expectWholeVersion(folder.file(), {&kVersionC});
+                }
             }
         }
     }

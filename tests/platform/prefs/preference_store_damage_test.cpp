@@ -2,6 +2,7 @@
 // store goes on from the previous good copy or the defaults; later saves work.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "file_helpers.h"
 #include "scripted_file_system.h"
@@ -16,9 +17,10 @@ const std::string kGoodFile = withChecksum(kHeader + "f MusicValue 0.4\ni XP 300
 
 struct DamageCase {
     std::string name;
-    std::string bytes;           ///< what the main file holds
-    std::string reason;          ///< expected in the message, after the file name
-    bool folder = false;         ///< a folder stands where the file should be
+    std::string bytes;   ///< what the main file holds
+    std::string reason;  ///< expected in the message, after the file name
+    enum Kind { file, folder, pipe };
+    Kind kind = file;            ///< what stands where the file should be
     std::string readError = {};  ///< the disk fails to read the file with this error
 };
 
@@ -81,8 +83,12 @@ const std::vector<DamageCase>& damageCases() {
          "is damaged (line 5: unexpected data after the checksum line)"},
         {"huge file", kGoodFile + std::string(2 * 1024 * 1024, '#'),
          "is unreadable (larger than 1048576 bytes)"},
-        {"a folder in its place", "", "is unreadable (not a regular file)", true},
-        {"disk read error", kGoodFile, "is unreadable (Input/output error)", false,
+        {"garbage appended, no line end", kGoodFile + "\x01zz",
+         "is damaged (line 5: unexpected data after the checksum line)"},
+        {"a folder in its place", "", "is unreadable (not a regular file)", DamageCase::folder},
+        // Opening a pipe for reading would wait for a writer: the game would hang at start.
+        {"a named pipe in its place", "", "is unreadable (not a regular file)", DamageCase::pipe},
+        {"disk read error", kGoodFile, "is unreadable (Input/output error)", DamageCase::file,
          "Input/output error"},
     };
     return cases;
@@ -101,8 +107,10 @@ TEST(PreferenceStoreDamage, DamagedFileIsKeptAsideAndTheGameGoesOn) {
             const std::filesystem::path older = folder / "prefs.txt.damaged-1";
             const std::filesystem::path aside =
                 folder / (withBackup ? "prefs.txt.damaged-2" : "prefs.txt.damaged-1");
-            if (c.folder) {
+            if (c.kind == DamageCase::folder) {
                 std::filesystem::create_directory(file);
+            } else if (c.kind == DamageCase::pipe) {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
             } else {
                 writeBytes(file, c.bytes);
             }
@@ -143,14 +151,16 @@ TEST(PreferenceStoreDamage, DamagedFileIsKeptAsideAndTheGameGoesOn) {
                     EXPECT_EQ(store.getFloat("MusicValue", 0.4F), 0.4F);
                 }
                 EXPECT_FALSE(std::filesystem::exists(file));
-                if (c.folder) {
+                if (c.kind == DamageCase::folder) {
                     EXPECT_TRUE(std::filesystem::is_directory(aside));
+                } else if (c.kind == DamageCase::pipe) {
+                    EXPECT_TRUE(std::filesystem::is_fifo(aside));
                 } else {
                     EXPECT_EQ(readBytes(aside), c.bytes);
                 }
                 expectLaterSavesWork(store);
             }
-            if (!c.folder) {
+            if (c.kind == DamageCase::file) {
                 EXPECT_EQ(readBytes(aside), c.bytes);  // still there after the saves
             }
         }
@@ -196,32 +206,40 @@ TEST(PreferenceStoreDamage, DamagedPreviousCopyIsKeptAsideTooAndDefaultsAreUsed)
 }
 
 TEST(PreferenceStoreDamage, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    TempFolder folder;
-    const std::filesystem::path file = folder / "prefs.txt";
-    const std::string damaged = flipped(kGoodFile, kGoodFile.find("300"), '7');
-    writeBytes(file, damaged);
-    auto script = std::make_shared<FileScript>();
-    script->before = [](const FileOperation& op) -> FileError {
-        if (op.name == "rename") return "Read-only file system";
-        return std::nullopt;
-    };
-    Journal journal;
-    {
-        PreferenceStore store(file, journal, std::make_unique<ScriptedFileSystem>(script));
-        EXPECT_EQ(errorLines(journal),
-                  std::vector<std::string>{
-                      "log-error preferences file " + file.string() +
-                      " is damaged (checksum mismatch at line 4); could not keep it aside as " +
-                      file.string() +
-                      ".damaged-1 (Read-only file system), so saving is off for this run; "
-                      "using defaults"});
-        store.setInt("XP", 9);
-        EXPECT_EQ(store.getInt("XP", 0), 9);  // the run goes on in memory
-        store.flush();
+    // The message gives the disk's own reason: a read-only disk refuses the rename; in a folder
+    // that cannot be searched, not even a free name for the copy can be found.
+    const struct {
+        const char* operation;
+        const char* error;
+    } cases[] = {{"rename", "Read-only file system"}, {"exists", "Permission denied"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        TempFolder folder;
+        const std::filesystem::path file = folder / "prefs.txt";
+        const std::string damaged = flipped(kGoodFile, kGoodFile.find("300"), '7');
+        writeBytes(file, damaged);
+        auto script = std::make_shared<FileScript>();
+        script->before = [&c](const FileOperation& op) -> FileError {
+            if (op.name == c.operation) return c.error;
+            return std::nullopt;
+        };
+        Journal journal;
+        {
+            PreferenceStore store(file, journal, std::make_unique<ScriptedFileSystem>(script));
+            EXPECT_EQ(errorLines(journal),
+                      std::vector<std::string>{
+                          "log-error preferences file " + file.string() +
+                          " is damaged (checksum mismatch at line 4); could not keep it aside as " +
+                          file.string() + ".damaged-1 (" + c.error +
+                          "), so saving is off for this run; using defaults"});
+            store.setInt("XP", 9);
+            EXPECT_EQ(store.getInt("XP", 0), 9);  // the run goes on in memory
+            store.flush();
+        }
+        EXPECT_EQ(script->writes, 0);
+        EXPECT_EQ(readBytes(file), damaged);
+        EXPECT_EQ(errorLines(journal).size(), 1U);
     }
-    EXPECT_EQ(script->writes, 0);
-    EXPECT_EQ(readBytes(file), damaged);
-    EXPECT_EQ(errorLines(journal).size(), 1U);
 }
 
 }  // namespace

@@ -52,9 +52,12 @@ public:
         if (FileError error = hook("remove", file)) return error;
         return disk_.remove(file);
     }
-    bool exists(const std::filesystem::path& path) override {
-        hook("exists", path);
-        return disk_.exists(path);
+    bool exists(const std::filesystem::path& path, std::string& whyUnknown) override {
+        if (FileError error = hook("exists", path)) {
+            whyUnknown = *error;
+            return true;
+        }
+        return disk_.exists(path, whyUnknown);
     }
 
 private:

@@ -31,9 +31,11 @@ struct Probe : Component {
     static void reflect(ClassBuilder<Probe>& c) {
         c.field("count", &Probe::count)
             .field("speed", &Probe::speed)
+            .range(0, 100)
             .field("flag", &Probe::flag)
             .field("label", &Probe::label)
             .field("offset", &Probe::offset)
+            .range(-10, 10)
             .field("other", &Probe::other)
             .field("list", &Probe::list)
             .field("peer", &Probe::peer);
@@ -134,10 +136,44 @@ TEST_F(SceneFiles, RelativeReferencesInAPrefabPointAtEachCopysOwnParts) {
 }
 
 struct BadCase {
-    const char* what;
-    const char* text;
-    const char* message;  // must appear in the error lines
+    std::string what;
+    std::string text;
+    std::string message;      // must appear in the error lines
+    std::string prefab = {};  // when given, written to prefabs/p.json
 };
+
+// A scene of `depth` arrays nested in one another.
+std::string nestedArrays(int depth) {
+    return "{\"objects\": [], \"scene\": " + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+}
+
+// A scene whose root has children nested `depth` deep, each with one child.
+std::string nestedChildren(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "{\"name\": \"C\", \"children\": [";
+        close += "]}";
+    }
+    return "{\"objects\": [" + open + close + "]}";
+}
+
+// A prefab whose root has `count` children, each an include of `file` (itself, or a leaf).
+std::string including(const std::string& file, int count) {
+    std::string children;
+    for (int i = 0; i < count; ++i)
+        children += std::string(i ? "," : "") + "{\"include\": \"" + file + "\", \"name\": \"N" +
+                    std::to_string(i) + "\"}";
+    return "{\"name\": \"P\", \"children\": [" + children + "]}";
+}
+
+// A root with `count` empty children.
+std::string manyObjects(int count) {
+    std::string children;
+    for (int i = 0; i < count; ++i)
+        children += std::string(i ? "," : "") + "{\"name\": \"O" + std::to_string(i) + "\"}";
+    return "{\"objects\": [{\"name\": \"Root\", \"children\": [" + children + "]}]}";
+}
 
 class BadSceneFiles : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
 
@@ -145,6 +181,8 @@ TEST_P(BadSceneFiles, RejectedWholeWithFileLineObjectAndField) {
     const BadCase& c = GetParam();
     world_.createObject("Existing");
     write("bad.json", c.text);
+    if (!c.prefab.empty()) write("prefabs/p.json", c.prefab);
+    write("leaf.json", "{\"name\": \"Leaf\"}");
     EXPECT_FALSE(load("bad.json"));
     const std::string e = errors();
     EXPECT_NE(e.find(c.message), std::string::npos) << c.what << "\n" << e;
@@ -203,7 +241,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"huge integer",
                 "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
                 "\"count\": 99999999999}]}]}",
-                "field count: the integer 99999999999 is out of range"}));
+                "field count: the integer 99999999999 is out of range"},
+        BadCase{
+            "a number past its declared bounds",
+            "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\",\n"
+            "\"speed\": -1}]}]}",
+            "scenes/bad.json:2: object /A, component Probe, field speed: the value -1 is outside "
+            "0 to 100"},
+        BadCase{"a vector part past its declared bounds",
+                "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Probe\", "
+                "\"offset\": [0, 1e30, 0]}]}]}",
+                "field offset: the value 1e+30 is outside -10 to 10"},
+        // Files made to hurt: each stops at a limit with one clear line.
+        BadCase{
+            "a prefab that includes itself ten times",
+            "{\"objects\": [{\"include\": \"prefabs/p.json\"}]}",
+            "prefabs/p.json:1: includes nest deeper than 8 levels (does a file include itself?)",
+            including("prefabs/p.json", 10)},
+        BadCase{
+            "an include fan-out past the limit",
+            "{\"objects\": [{\"include\": \"prefabs/p.json\"}, {\"include\": \"prefabs/p.json\"}]}",
+            "more than 2000 includes in one scene", including("leaf.json", kMaxIncludes)},
+        BadCase{"too many objects", manyObjects(kMaxObjects + 1),
+                "scenes/bad.json:1: more than 50000 objects in one scene"},
+        BadCase{"100,000 nested arrays", nestedArrays(100000),
+                "scenes/bad.json:1:225: lists and objects nest deeper than 200 levels"},
+        BadCase{"3,000 nested children", nestedChildren(3000),
+                "scenes/bad.json:1:2687: lists and objects nest deeper than 200 levels"},
+        BadCase{"children nested past the limit", nestedChildren(kMaxChildDepth + 2),
+                "children nest deeper than 64 levels"},
+        BadCase{"unknown top-level key", "{\"objects\": [],\n \"objcts\": []}",
+                "scenes/bad.json:2: unknown key \"objcts\" (a scene file holds"},
+        BadCase{"absolute include", "{\"objects\": [{\"include\": \"/etc/passwd\"}]}",
+                "an include must name a file inside the scenes folder"},
+        BadCase{"include through ..", "{\"objects\": [{\"include\": \"prefabs/../../x.json\"}]}",
+                "an include must name a file inside the scenes folder"},
+        BadCase{"include of a folder", "{\"objects\": [{\"include\": \"prefabs\"}]}",
+                "prefabs: cannot read the scene file (it is a folder, not a file)"}));
+
+TEST_F(SceneFiles, ADeviceOrAMissingFileIsRefusedWithTheReason) {
+    const struct {
+        fs::path file;
+        std::string message;
+    } cases[] = {{"/dev/zero", "scenes/z.json: cannot read the scene file (not a regular file)"},
+                 {dir_ / "none.json",
+                  "scenes/z.json: cannot read the scene file (No such file or directory)"}};
+    for (const auto& c : cases) {
+        World world;
+        EXPECT_FALSE(loadSceneFile(world, c.file, "scenes/z.json"));
+        bool found = false;
+        for (const auto& l : world.journal().lines()) found = found || l.find(c.message) != l.npos;
+        EXPECT_TRUE(found) << c.message;
+    }
+}
+
+TEST_F(SceneFiles, BuildOrderRefusesFilesOutsideTheFolder) {
+    write("build.json",
+          "{\"scenes\": [\n{\"name\": \"A\", \"file\": \"/etc/passwd\"},\n"
+          "{\"name\": \"B\", \"file\": \"../b.json\"},\n{\"name\": \"C\", \"file\": \"c.json\"}]}");
+    Journal journal;
+    FileSceneSource source(dir_, journal);
+    ASSERT_EQ(source.sceneCount(), 1);
+    EXPECT_EQ(source.nameAt(0), "C");
+    const std::string folder = dir_.filename().string();
+    EXPECT_EQ(journal.lines(), (std::vector<std::string>{
+                                   "log-error " + folder +
+                                       "/build.json:2: the scene file \"/etc/passwd\" must name a "
+                                       "file inside the scenes folder",
+                                   "log-error " + folder +
+                                       "/build.json:3: the scene file \"../b.json\" must name a "
+                                       "file inside the scenes folder"}));
+}
+
+TEST(JsonWithLines, NestingStopsAtTheLimitWithItsPosition) {
+    JsonWithLines doc;
+    std::string error;
+    const std::string deepest(kMaxJsonDepth, '[');
+    EXPECT_TRUE(parseJsonWithLines(deepest + std::string(kMaxJsonDepth, ']'), doc, error)) << error;
+    EXPECT_FALSE(
+        parseJsonWithLines("\n" + deepest + "{}" + std::string(kMaxJsonDepth, ']'), doc, error));
+    EXPECT_EQ(error, "2:201: lists and objects nest deeper than 200 levels");
+    // Memory grows linearly: a document nested to the limit many times over still parses.
+    std::string wide = "[";
+    for (int i = 0; i < 2000; ++i)
+        wide += (i ? "," : "") + std::string(kMaxJsonDepth - 1, '[') +
+                std::string(kMaxJsonDepth - 1, ']');
+    EXPECT_TRUE(parseJsonWithLines(wide + "]", doc, error)) << error;
+}
 
 TEST(JsonWithLines, LinesOfValuesAndKeys) {
     JsonWithLines doc;

@@ -280,6 +280,36 @@ TEST_F(AdNetworkTest, OnlyOneFullScreenAdAtATimeAndFinishNeedsTheVideo) {
                   "adnet show interstitial inter", "adnet closed interstitial inter"}));
 }
 
+TEST_F(AdNetworkTest, WhatAHostDrawsSaysTestAdAndAVideoWithALengthEndsByItself) {
+    const BannerHandle b = net.createBanner("top", {320, 50}, AdPosition::TopLeft);
+    net.loadBanner(b, AdTargeting::Personalised);
+    net.showBanner(b);
+    net.loadRewarded("video", AdTargeting::Personalised);
+    frames(13);
+    net.setVideoLength(5);
+    ASSERT_TRUE(net.showRewarded());
+    EXPECT_TRUE(net.blocksGameInput());
+    const auto screen = net.onScreen();
+    ASSERT_EQ(screen.size(), 2u);
+    for (const ScreenAd& ad : screen) EXPECT_TRUE(ad.caption.starts_with("Test ad")) << ad.caption;
+    EXPECT_NE(screen[0].caption.find("top"), std::string::npos);
+    EXPECT_NEAR(screen[1].secondsLeft, 5, 1e-9);
+    int rewarded = 0, closed = 0;
+    AdListener hooks;
+    hooks.onRewarded = [&](const AdRef&, const AdReward&) { ++rewarded; };
+    hooks.onClosed = [&](const AdRef&) { ++closed; };
+    net.addListener(AdKind::Rewarded, std::move(hooks));
+    frames(60);
+    EXPECT_NEAR(net.fullScreenAd()->secondsLeft, 4, 1e-6);
+    frames(60 * 4 - 1);
+    EXPECT_TRUE(net.isShowing());
+    frames(2);  // the frame that reaches 5 s ends it; the next delivers the events
+    EXPECT_FALSE(net.isShowing());
+    EXPECT_FALSE(net.blocksGameInput());
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(AdNetworkTest, ClosedHandlerThatLoadsAgainGetsItsLoadLater) {
     // The ad manager's pattern: on closed, request the next video.
     std::vector<std::string> events;

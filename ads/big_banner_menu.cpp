@@ -1,0 +1,16 @@
+#include "ads/big_banner_menu.h"
+
+#include "ads/ad_service.h"
+
+namespace triform {
+
+void BigBannermenu::onEnable() {
+    AdService* ads = AdService::instance();
+    if (!ads) return;
+    ads->requestSideBanner(BannerSide::right);
+    ads->showSideBanner(BannerSide::right);
+}
+
+void BigBannermenu::reflect(ClassBuilder<BigBannermenu>&) {}
+
+}  // namespace triform

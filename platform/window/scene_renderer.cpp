@@ -1,0 +1,613 @@
+#include "platform/window/scene_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/scene/world.h"
+#include "platform/window/texture_cache.h"
+
+namespace triform {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kShadowSize = 2048;
+constexpr float kShadowHalfExtent = 40.0f;
+constexpr float kFogDensity = 0.00315f;  // half the colour lost at 220 m
+const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
+const Vec3 kZenith{0.30f, 0.52f, 0.86f};
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel, uViewProj, uLight;
+uniform mat3 uNormal;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz; vNormal = uNormal * aNormal; vUv = aUv; vLight = uLight * w;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec3 uColor, uSun, uEye, uFog;
+uniform float uFogDensity;
+out vec4 outColor;
+float lit() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - 0.002));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - 0.002));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - 0.002));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - 0.002));
+    return s * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    if (dot(n, toEye) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uSun), 0.0);
+    vec3 base = uColor * texture(uTex, vUv).rgb;
+    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
+    vec3 c = base * (ambient + vec3(1.0, 0.96, 0.88) * 0.8 * diffuse * lit());
+    float f = 1.0 - exp(-length(toEye) * uFogDensity);
+    outColor = vec4(mix(c, uFog, clamp(f, 0.0, 1.0)), 1.0);
+})";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel, uLight;
+void main() { gl_Position = uLight * uModel * vec4(aPos, 1.0); })";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {})";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverse;
+uniform vec3 uEye, uSun, uHorizon, uZenith;
+out vec4 outColor;
+void main() {
+    vec4 far = uInverse * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float up = dir.y;
+    vec3 c = up > 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, up))
+                      : mix(uHorizon, uHorizon * 0.8, smoothstep(0.0, -0.3, up));
+    float sun = max(dot(dir, -uSun), 0.0);
+    c += vec3(1.0, 0.92, 0.75) * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    outColor = vec4(c, 1.0);
+})";
+
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+void main() { vWorld = aPos; gl_Position = uViewProj * vec4(aPos, 1.0); })";
+
+const char* kFlatFs = R"(#version 330 core
+in vec3 vWorld;
+uniform vec3 uColor, uEye, uFog;
+uniform float uFogDensity;
+out vec4 outColor;
+void main() {
+    float f = 1.0 - exp(-length(uEye - vWorld) * uFogDensity);
+    outColor = vec4(mix(uColor, uFog, clamp(f, 0.0, 1.0)), 1.0);
+})";
+
+const char* kPointsVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aSize;
+uniform mat4 uViewProj;
+uniform float uPixels;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    gl_PointSize = clamp(uPixels * aSize / max(gl_Position.w, 0.1), 1.0, 64.0);
+    vColor = aColor;
+})";
+
+const char* kPointsFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    vec2 d = gl_PointCoord * 2.0 - 1.0;
+    float r = dot(d, d);
+    if (r > 1.0) discard;
+    outColor = vec4(vColor.rgb, vColor.a * (1.0 - r));
+})";
+
+struct Builder {
+    struct V {
+        float px, py, pz, nx, ny, nz, u, v;
+    };
+    std::vector<V> out;
+    void tri(const V& a, const V& b, const V& c) {
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+    }
+    void quad(const V& a, const V& b, const V& c, const V& d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+};
+
+Builder::V vert(Vec3 p, Vec3 n, float u, float v) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
+}
+
+void boxFaces(Builder& b) {
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 v = n.cross(u);
+        const Vec3 c = n * 0.5f;
+        b.quad(vert(c - u * 0.5f - v * 0.5f, n, 0, 0), vert(c + u * 0.5f - v * 0.5f, n, 1, 0),
+               vert(c + u * 0.5f + v * 0.5f, n, 1, 1), vert(c - u * 0.5f + v * 0.5f, n, 0, 1));
+    }
+}
+
+/// A ring-and-band body of revolution about y: `profile` gives (radius, y, normal radial part,
+/// normal y) at t in [0, 1] from bottom to top.
+template <class Profile>
+void revolve(Builder& b, int rings, int segments, Profile profile) {
+    for (int i = 0; i < rings; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(rings);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(rings);
+        const auto p0 = profile(t0), p1 = profile(t1);
+        for (int j = 0; j < segments; ++j) {
+            const float a0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            const float a1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
+            const auto at = [&](const auto& p, float a, float t) {
+                const float c = std::cos(a), s = std::sin(a);
+                return vert({p[0] * c, p[1], p[0] * s}, {p[2] * c, p[3], p[2] * s}, a / (2 * kPi),
+                            t);
+            };
+            b.quad(at(p0, a0, t0), at(p0, a1, t0), at(p1, a1, t1), at(p1, a0, t1));
+        }
+    }
+}
+
+void cylinderFaces(Builder& b, int segments) {
+    using P = std::array<float, 4>;
+    revolve(b, 1, segments, [](float t) { return P{0.5f, t - 0.5f, 1, 0}; });
+    for (int j = 0; j < segments; ++j) {
+        const float a0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const float a1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
+        for (float y : {-0.5f, 0.5f}) {
+            const Vec3 n{0, y * 2, 0};
+            b.tri(vert({0, y, 0}, n, 0.5f, 0.5f),
+                  vert({0.5f * std::cos(a0), y, 0.5f * std::sin(a0)}, n, 0.5f + 0.5f * std::cos(a0),
+                       0.5f + 0.5f * std::sin(a0)),
+                  vert({0.5f * std::cos(a1), y, 0.5f * std::sin(a1)}, n, 0.5f + 0.5f * std::cos(a1),
+                       0.5f + 0.5f * std::sin(a1)));
+        }
+    }
+}
+
+std::vector<float> flatten(const Builder& b) {
+    std::vector<float> f;
+    f.reserve(b.out.size() * 8);
+    for (const auto& v : b.out) f.insert(f.end(), {v.px, v.py, v.pz, v.nx, v.ny, v.nz, v.u, v.v});
+    return f;
+}
+
+/// The upper-left 3x3 of m, inverted and transposed (normals under non-uniform scale).
+std::array<float, 9> normalMatrix(const Mat4& m) {
+    const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-12f) det = 1e-12f;
+    // Inverse = adj / det, with adj the transpose of the cofactors; its transpose is the
+    // cofactor matrix / det. Column-major for GL.
+    return {A / det, B / det, C / det, D / det, E / det, F / det, G / det, H / det, I / det};
+}
+
+}  // namespace
+
+namespace {
+
+unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
+    const std::vector<float> data = flatten(b);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    setFloatAttributes({3, 3, 2});
+    glBindVertexArray(0);
+    count = static_cast<int>(b.out.size());
+    return vao;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
+    std::string e;
+    if (!lit_.build(kLitVs, kLitFs, e) || !depth_.build(kDepthVs, kDepthFs, e) ||
+        !sky_.build(kSkyVs, kSkyFs, e) || !flat_.build(kFlatVs, kFlatFs, e) ||
+        !points_.build(kPointsVs, kPointsFs, e))
+        error_ = e;
+
+    const auto make = [](const Builder& b) {
+        Mesh m;
+        m.vao = makeMesh(b, m.vbo, m.count);
+        return m;
+    };
+    {
+        Builder b;
+        boxFaces(b);
+        box_ = make(b);
+    }
+    {
+        Builder b;
+        using P = std::array<float, 4>;
+        revolve(b, 14, 24, [](float t) {
+            const float a = kPi * (t - 0.5f);
+            return P{0.5f * std::cos(a), 0.5f * std::sin(a), std::cos(a), std::sin(a)};
+        });
+        sphere_ = make(b);
+    }
+    {
+        Builder b;
+        cylinderFaces(b, 24);
+        cylinder_ = make(b);
+        // The wheel: the same cylinder lying along x (its axle).
+        for (auto& v : b.out) {
+            std::swap(v.px, v.py);
+            std::swap(v.nx, v.ny);
+        }
+        wheel_ = make(b);
+    }
+    {
+        Builder b;
+        const Vec3 n{0, 1, 0};
+        b.quad(vert({-0.5f, 0, -0.5f}, n, 0, 0), vert({-0.5f, 0, 0.5f}, n, 0, 1),
+               vert({0.5f, 0, 0.5f}, n, 1, 1), vert({0.5f, 0, -0.5f}, n, 1, 0));
+        plane_ = make(b);
+    }
+
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    sunDirection_ = Vec3{-0.45f, -0.8f, 0.4f}.normalized();
+}
+
+SceneRenderer::~SceneRenderer() {
+    auto drop = [](Mesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    };
+    drop(box_), drop(sphere_), drop(cylinder_), drop(plane_), drop(wheel_);
+    for (auto& [key, m] : capsules_) drop(m);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::ready(std::string& error) const {
+    error = error_;
+    return error_.empty();
+}
+
+const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) {
+    const std::pair<int, int> key{static_cast<int>(diameter * 1000),
+                                  static_cast<int>(height * 1000)};
+    if (auto it = capsules_.find(key); it != capsules_.end()) return it->second;
+    const float r = diameter * 0.5f;
+    const float half = std::max(height * 0.5f - r, 0.0f);
+    Builder b;
+    using P = std::array<float, 4>;
+    // Bottom cap, band, top cap in one profile: t in thirds.
+    revolve(b, 24, 24, [&](float t) {
+        if (t < 0.4f) {
+            const float a = kPi * 0.5f * (t / 0.4f - 1.0f);  // -90..0 degrees
+            return P{r * std::cos(a), -half + r * std::sin(a), std::cos(a), std::sin(a)};
+        }
+        if (t <= 0.6f) return P{r, -half + (t - 0.4f) / 0.2f * 2 * half, 1, 0};
+        const float a = kPi * 0.5f * (t - 0.6f) / 0.4f;  // 0..90 degrees
+        return P{r * std::cos(a), half + r * std::sin(a), std::cos(a), std::sin(a)};
+    });
+    Mesh m;
+    m.vao = makeMesh(b, m.vbo, m.count);
+    return capsules_[key] = m;
+}
+
+void SceneRenderer::collect(World& world) {
+    items_.clear();
+    world.forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components()) {
+            auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            if (!r || !r->enabled()) continue;
+            const Transform& t = o.transform();
+            const Mat4 pose = Mat4::trs(t.position(), t.rotation(), t.lossyScale());
+            const Vec3 s = r->size;
+            const Mesh* mesh = &box_;
+            Mat4 local = Mat4::scaling(s);
+            switch (r->mesh) {
+                case MeshShape::box:
+                    break;
+                case MeshShape::sphere:
+                    mesh = &sphere_;
+                    break;
+                case MeshShape::cylinder:
+                    mesh = &cylinder_;
+                    break;
+                case MeshShape::wheel:
+                    mesh = &wheel_;
+                    break;
+                case MeshShape::plane:
+                    mesh = &plane_;
+                    local = Mat4::scaling({s.x, 1, s.z});
+                    break;
+                case MeshShape::capsule:
+                    mesh = &capsule(s.x, s.y);
+                    local = Mat4::scaling({1, 1, s.x > 0 ? s.z / s.x : 1});
+                    break;
+            }
+            const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
+            items_.push_back({mesh, pose * local, r->drawColor(), textures_.get(tex)});
+        }
+    });
+    drawnMeshes_ = static_cast<int>(items_.size());
+}
+
+void SceneRenderer::drawShadows() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, lightMatrix_.m.data());
+    const int model = depth_.uniform("uModel");
+    for (const Item& it : items_) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    glUniformMatrix4fv(sky_.uniform("uInverse"), 1, GL_FALSE, inverseViewProjection.m.data());
+    glUniform3f(sky_.uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(sky_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
+    glUniform3f(sky_.uniform("uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(sky_.uniform("uZenith"), kZenith.x, kZenith.y, kZenith.z);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawItems(const Mat4& lightMatrix, Vec3 eye) {
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
+    glUniformMatrix4fv(lit_.uniform("uLight"), 1, GL_FALSE, lightMatrix.m.data());
+    glUniform3f(lit_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
+    glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(lit_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform1f(lit_.uniform("uFogDensity"), kFogDensity);
+    glUniform1i(lit_.uniform("uTex"), 0);
+    glUniform1i(lit_.uniform("uShadow"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    const int model = lit_.uniform("uModel"), normal = lit_.uniform("uNormal"),
+              color = lit_.uniform("uColor");
+    for (const Item& it : items_) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
+        const auto n = normalMatrix(it.model);
+        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        glUniform3f(color, it.color.x, it.color.y, it.color.z);
+        glBindTexture(GL_TEXTURE_2D, it.texture);
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+    }
+}
+
+void SceneRenderer::drawLines(World& world, Vec3 eye) {
+    flat_.use();
+    glUniformMatrix4fv(flat_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
+    glUniform3f(flat_.uniform("uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(flat_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform1f(flat_.uniform("uFogDensity"), kFogDensity);
+    const int color = flat_.uniform("uColor");
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    world.forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* line = o.getComponent<LineRenderer>();
+        if (!line || !line->enabled() || line->points.size() < 2) return;
+        const std::vector<Vec3> points = line->worldPoints();
+        scratch_.clear();
+        const float n = static_cast<float>(points.size() - 1);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vec3 a = points[i], b = points[i + 1];
+            const float wa = line->startWidth + (line->endWidth - line->startWidth) * (i / n);
+            const float wb = line->startWidth + (line->endWidth - line->startWidth) * ((i + 1) / n);
+            Vec3 side = (b - a).cross(eye - (a + b) * 0.5f).normalized();
+            if (side == Vec3{}) side = Vec3::up();
+            const Vec3 q[6] = {a - side * (wa * 0.5f), a + side * (wa * 0.5f),
+                               b + side * (wb * 0.5f), a - side * (wa * 0.5f),
+                               b + side * (wb * 0.5f), b - side * (wb * 0.5f)};
+            for (const Vec3& p : q) scratch_.insert(scratch_.end(), {p.x, p.y, p.z});
+        }
+        const Vec3 c = line->material ? line->material->color : Vec3::one();
+        glUniform3f(color, c.x, c.y, c.z);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                     scratch_.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 3));
+    });
+}
+
+void SceneRenderer::updateParticles(World& world, float dt) {
+    // Follow the emitters that exist; forget those gone once their particles are.
+    world.forEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* ps = o.getComponent<ParticleSystem>();
+        if (!ps || !ps->enabled()) return;
+        const Ref<ParticleSystem> ref(ps);
+        const auto it = std::find_if(emitters_.begin(), emitters_.end(),
+                                     [&](const Emitter& e) { return e.system == ref; });
+        if (it == emitters_.end()) emitters_.push_back({ref, ps->color, 0, {}});
+    });
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    for (Emitter& e : emitters_) {
+        ParticleSystem* ps = e.system.get();
+        const bool live = ps && ps->isActiveAndEnabled();
+        if (live && ps->emitting && ps->rate > 0) {
+            e.color = ps->color;
+            e.owed += static_cast<double>(ps->rate) * dt;
+            const Vec3 origin = ps->transform().position();
+            while (e.owed >= 1.0) {
+                e.owed -= 1.0;
+                e.particles.push_back({origin + Vec3{spread(random_), 0, spread(random_)} * 0.3f,
+                                       Vec3{spread(random_) * 1.2f, 1.2f + spread(random_) * 0.6f,
+                                            spread(random_) * 1.2f},
+                                       0, std::max(ps->lifetime, 0.05f)});
+            }
+        }
+        for (Particle& p : e.particles) {
+            p.age += dt;
+            p.velocity.y -= 1.5f * dt;
+            p.position += p.velocity * dt;
+        }
+        e.particles.erase(std::remove_if(e.particles.begin(), e.particles.end(),
+                                         [](const Particle& p) { return p.age >= p.life; }),
+                          e.particles.end());
+    }
+    emitters_.erase(
+        std::remove_if(emitters_.begin(), emitters_.end(),
+                       [](const Emitter& e) { return !e.system && e.particles.empty(); }),
+        emitters_.end());
+}
+
+void SceneRenderer::drawParticles(int height, const Camera& camera) {
+    scratch_.clear();
+    for (const Emitter& e : emitters_)
+        for (const Particle& p : e.particles) {
+            const float fade = 1.0f - p.age / p.life;
+            scratch_.insert(scratch_.end(), {p.position.x, p.position.y, p.position.z, e.color.x,
+                                             e.color.y, e.color.z, 0.8f * fade, 0.25f});
+        }
+    if (scratch_.empty()) return;
+    points_.use();
+    glUniformMatrix4fv(points_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
+    const float pixels =
+        static_cast<float>(height) / (2.0f * std::tan(camera.fieldOfView * kPi / 360.0f));
+    glUniform1f(points_.uniform("uPixels"), pixels);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    setFloatAttributes({3, 4, 1});
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(scratch_.size() / 8));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw(World& world, int width, int height, double gameSeconds) {
+    const Camera* camera = Camera::current(world);
+    glViewport(0, 0, width, height);
+    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || !error_.empty()) {
+        drawnMeshes_ = 0;
+        return;
+    }
+    const Transform& ct = camera->transform();
+    const Vec3 eye = ct.position();
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    viewProjection_ =
+        Mat4::perspective(camera->fieldOfView, aspect, std::max(camera->nearClip, 0.01f),
+                          std::max(camera->farClip, camera->nearClip + 1.0f)) *
+        Mat4::view(eye, ct.rotation());
+
+    collect(world);
+    // The sun's box follows the point the camera looks at, in whole texels so edges stay put.
+    focus_ = eye + ct.forward() * 25.0f;
+    const Quat sunRotation = Quat::lookRotation(sunDirection_, Vec3::up());
+    const float texel = 2 * kShadowHalfExtent / kShadowSize;
+    const Vec3 r = sunRotation * Vec3::right(), u = sunRotation * Vec3::up();
+    const float fr = std::floor(focus_.dot(r) / texel) * texel;
+    const float fu = std::floor(focus_.dot(u) / texel) * texel;
+    const Vec3 snapped = r * fr + u * fu + sunDirection_ * focus_.dot(sunDirection_);
+    lightMatrix_ = Mat4::ortho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent,
+                               kShadowHalfExtent, 1.0f, 300.0f) *
+                   Mat4::view(snapped - sunDirection_ * 150.0f, sunRotation);
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    drawShadows();
+    glViewport(0, 0, width, height);
+    drawSky(viewProjection_.inverse(), eye);
+    drawItems(lightMatrix_, eye);
+    drawLines(world, eye);
+    updateParticles(world, static_cast<float>(gameSeconds));
+    drawParticles(height, *camera);
+    glBindVertexArray(0);
+}
+
+}  // namespace triform

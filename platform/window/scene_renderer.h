@@ -1,0 +1,102 @@
+#pragma once
+// The 3D view: every enabled MeshRenderer on an active object, drawn from the current camera
+// with its colour and its material's main texture, lit by one directional light (the sun)
+// with a shadow map, over a sky, with fog towards the horizon; line renderers as flat strips
+// facing the camera; particle systems as soft points the host simulates.
+//
+// Decisions of ours:
+// - The sun stands high in the south-west; the shadow map covers 80 m around the point the
+//   camera looks at, which is what a chase camera shows.
+// - Fog is the sky's horizon colour, exponential, about half thick at 220 m: distant level
+//   parts fade instead of popping at the far plane.
+// - Particles leave their emitter upwards and outwards, fall slowly and fade over their
+//   lifetime; each is a round point about 0.25 m across. They live in game time, so they
+//   stand still while the game is paused.
+// - Materials are opaque; a texture's alpha is ignored in the 3D view.
+
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/handle.h"
+#include "platform/window/gl_math.h"
+#include "platform/window/gl_program.h"
+
+namespace triform {
+
+class World;
+class Camera;
+class ParticleSystem;
+class TextureCache;
+
+class SceneRenderer {
+public:
+    /// Needs a current GL 3.3 core context. `textures` must outlive the renderer.
+    explicit SceneRenderer(TextureCache& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// False with `error` when the shaders did not build.
+    bool ready(std::string& error) const;
+
+    /// Draws the world into the current framebuffer of `width` x `height` pixels and advances
+    /// the particles by `gameSeconds`.
+    void draw(World& world, int width, int height, double gameSeconds);
+
+    /// The view-projection matrix of the last frame (for tests and the overlay).
+    const Mat4& viewProjection() const { return viewProjection_; }
+    /// Meshes drawn in the last frame.
+    int drawnMeshes() const { return drawnMeshes_; }
+
+private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0;
+        int count = 0;
+    };
+    struct Item {  // one mesh to draw this frame
+        const Mesh* mesh;
+        Mat4 model;
+        Vec3 color;
+        unsigned texture;
+    };
+    struct Particle {
+        Vec3 position, velocity;
+        float age, life;
+    };
+    struct Emitter {
+        Ref<ParticleSystem> system;
+        Vec3 color;
+        double owed = 0;
+        std::vector<Particle> particles;
+    };
+
+    const Mesh& capsule(float diameter, float height);
+    void collect(World& world);
+    void drawShadows();
+    void drawSky(const Mat4& inverseViewProjection, Vec3 eye);
+    void drawItems(const Mat4& lightMatrix, Vec3 eye);
+    void drawLines(World& world, Vec3 eye);
+    void updateParticles(World& world, float dt);
+    void drawParticles(int height, const Camera& camera);
+
+    TextureCache& textures_;
+    GlProgram lit_, depth_, sky_, flat_, points_;
+    std::string error_;
+    Mesh box_, sphere_, cylinder_, plane_, wheel_;
+    std::map<std::pair<int, int>, Mesh> capsules_;  // by diameter and height in mm
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
+    std::vector<Item> items_;
+    std::vector<float> scratch_;
+    std::vector<Emitter> emitters_;
+    std::minstd_rand random_{7u};
+    Mat4 viewProjection_, lightMatrix_;
+    Vec3 sunDirection_;
+    Vec3 focus_;
+    int drawnMeshes_ = 0;
+};
+
+}  // namespace triform

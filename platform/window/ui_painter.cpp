@@ -1,0 +1,200 @@
+#include "platform/window/ui_painter.h"
+
+#include <epoxy/gl.h>
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace triform {
+
+namespace {
+
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv; out vec4 vColor;
+void main() {
+    vUv = aUv; vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+const char* kFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() { outColor = vColor * texture(uTex, vUv); })";
+
+constexpr unsigned kFirst = 32, kCount = 224;
+
+}  // namespace
+
+std::vector<unsigned> decodeUtf8(std::string_view s) {
+    std::vector<unsigned> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0)) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        unsigned cp = extra == 0 ? c : c & (0x3Fu >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = ok && (d >> 6) == 2;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        out.push_back(ok ? cp : '?');
+        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+    }
+    return out;
+}
+
+UiPainter::UiPainter() {
+    std::string e;
+    if (!program_.build(kVs, kFs, e)) error_ = e;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    setFloatAttributes({2, 2, 4});
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The font: baked once; white texels whose alpha is the glyph's coverage.
+    std::ifstream in(kFontFile, std::ios::binary);
+    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(atlasSize_ * atlasSize_));
+    std::vector<stbtt_bakedchar> baked(kCount);
+    stbtt_fontinfo info;
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0) ||
+        stbtt_BakeFontBitmap(ttf.data(), 0, bakedPx_, alpha.data(), atlasSize_, atlasSize_,
+                             static_cast<int>(kFirst), static_cast<int>(kCount),
+                             baked.data()) <= 0) {
+        if (error_.empty()) error_ = std::string("cannot read the font ") + kFontFile;
+    } else {
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+        ascent_ = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, bakedPx_);
+    }
+    for (const stbtt_bakedchar& b : baked)
+        glyphs_.push_back(
+            {b.x0 * 1.0f, b.y0 * 1.0f, b.x1 * 1.0f, b.y1 * 1.0f, b.xoff, b.yoff, b.xadvance});
+    std::vector<unsigned char> rgba(alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    glGenTextures(1, &font_);
+    glBindTexture(GL_TEXTURE_2D, font_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+UiPainter::~UiPainter() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &font_);
+}
+
+bool UiPainter::ready(std::string& error) const {
+    error = error_;
+    return error_.empty();
+}
+
+void UiPainter::begin(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_),
+                static_cast<float>(height_));
+    glUniform1i(program_.uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    current_ = 0;
+    batch_.clear();
+}
+
+void UiPainter::end() {
+    flush();
+    glDisable(GL_BLEND);
+}
+
+void UiPainter::flush() {
+    if (batch_.empty()) return;
+    program_.use();
+    glBindTexture(GL_TEXTURE_2D, current_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)),
+                 batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size() / 8));
+    glBindVertexArray(0);
+    batch_.clear();
+}
+
+void UiPainter::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     Rgba c, unsigned texture) {
+    if (texture != current_) {
+        flush();
+        current_ = texture;
+    }
+    const float v[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
+                           {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+    for (const auto& p : v)
+        batch_.insert(batch_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
+}
+
+void UiPainter::rect(const Rect& r, Rgba color) {
+    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, color, white_);
+}
+
+void UiPainter::image(const Rect& r, unsigned texture, Rgba tint) {
+    // Texture rows run bottom to top in GL: the image's first row is its top.
+    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, tint, texture ? texture : white_);
+}
+
+const UiPainter::Glyph& UiPainter::glyph(unsigned codepoint) const {
+    if (codepoint < kFirst || codepoint >= kFirst + kCount) codepoint = '?';
+    return glyphs_[codepoint - kFirst];
+}
+
+float UiPainter::textWidth(std::string_view text, float px) const {
+    if (glyphs_.empty()) return 0;
+    float w = 0;
+    for (unsigned cp : decodeUtf8(text)) w += glyph(cp).advance;
+    return w * px / bakedPx_;
+}
+
+void UiPainter::text(std::string_view text, float x, float y, float px, Rgba color) {
+    if (glyphs_.empty()) return;
+    const float s = px / bakedPx_;
+    const float baseline = y + ascent_ * s;
+    const float inv = 1.0f / static_cast<float>(atlasSize_);
+    for (unsigned cp : decodeUtf8(text)) {
+        const Glyph& g = glyph(cp);
+        const float x0 = x + g.xoff * s, y0 = baseline + g.yoff * s;
+        const float x1 = x0 + (g.x1 - g.x0) * s, y1 = y0 + (g.y1 - g.y0) * s;
+        if (g.x1 > g.x0)
+            quad(x0, y0, x1, y1, g.x0 * inv, g.y0 * inv, g.x1 * inv, g.y1 * inv, color, font_);
+        x += g.advance * s;
+    }
+}
+
+}  // namespace triform
