@@ -22,6 +22,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
+#include "tests/support/press_button.h"
 #include "tests/support/temp_folder.h"
 
 namespace triform {
@@ -85,24 +86,16 @@ std::vector<float> difference(const std::vector<float>& a, const std::vector<flo
     return d;
 }
 
-void press(World& w, const char* path) {
-    SceneObject* o = w.findByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<Button>();
-    ASSERT_NE(b, nullptr) << path;
-    EXPECT_TRUE(b->click()) << path << " refused the press";
-}
-
 constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kGoalAt = 600,
               kEnd = 720;
 
 void script(int f, World& w, bool click, bool swap) {
-    if (f == kPauseAt) press(w, "/Canvas/Pause");
-    if (f == kResumeAt) press(w, "/Canvas/PauseDialogue/Resume");
+    if (f == kPauseAt) test::pressButton(w, "/Canvas/Pause");
+    if (f == kResumeAt) test::pressButton(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }
-    if (swap && f == kSwapAt) press(w, "/Canvas/SwapButton");
+    if (swap && f == kSwapAt) test::pressButton(w, "/Canvas/SwapButton");
     if (f == kGoalAt) GamePlayManager::LevelComplete.raise();  // what the goal trigger raises
 }
 
@@ -142,7 +135,7 @@ TEST(MenuSound, TheMenuMusicPlaysAndPlayLeadsToTheSelectionMusic) {
     const Heard menu = play(
         240,
         [&](int f, World& w) {
-            if (f == 120) press(w, "/Canvas/MainMenu/Play");
+            if (f == 120) test::pressButton(w, "/Canvas/MainMenu/Play");
             if (f == 239) {
                 SceneObject* o = w.findByPath("/SoundManager/SelectionScreenMusic");
                 selectionPlaying = o && o->getComponent<AudioSource>()->isPlaying();
