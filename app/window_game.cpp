@@ -7,6 +7,7 @@
 
 #include "app/game_app.h"
 #include "platform/services/simulated_ad_network.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/audio_output.h"
 #include "platform/window/window_host.h"
 
@@ -54,6 +55,8 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
         host->addPart(std::move(out));
     else
         err << "triform: " << error << " (playing on without sound)\n";
+    // The simulated ad network's banners and full-screen ads, over the scene's UI.
+    host->addOverlay(std::make_unique<AdOverlay>());
     game.launch();
     host->run();
     return 0;
