@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--headless") {
         args.erase(args.begin());
+        // "--headless FILE" is the play-through of FILE.
+        if (!args.empty() && args[0].rfind("--", 0) != 0) args.insert(args.begin(), "play");
         return triform::CommandLine::run(args, std::cout, std::cerr);
     }
     triform::WindowGameOptions window;

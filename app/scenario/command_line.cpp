@@ -28,8 +28,10 @@ int usageError(std::ostream& err, const std::string& why) {
 std::string CommandLine::help() {
     std::string s =
         "Usage:\n"
-        "  triform\n"
-        "      plays scenarios/demo.scn headless and tells what happens (until a window exists)\n"
+        "  triform [--fullscreen] [--size WxH] [--scenes DIR]\n"
+        "      opens the game's window (with a display; else as --headless)\n"
+        "  triform --headless [--scenes DIR] [FILE]\n"
+        "      plays scenarios/demo.scn (or FILE) headless and tells what happens\n"
         "  triform play [--scenes DIR] [FILE]\n"
         "      the same play-through for any scenario file\n"
         "  triform scenario [--verbose] [--hash] [--scenes DIR] [--must-fail] [--no-fork] FILE...\n"

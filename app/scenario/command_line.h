@@ -1,6 +1,7 @@
 #pragma once
 // The `triform` program's command line:
-//   triform                          the headless play-through: scenarios/demo.scn, narrated
+//   triform --headless               the headless play-through: scenarios/demo.scn, narrated
+//                                    (app/main.cpp opens the window for a bare `triform`)
 //   triform play [--scenes DIR] [FILE]   the same for any scenario file
 //   triform scenario [OPTIONS] FILE...   runs scenario files as tests
 //   triform --help                   the commands and the scenario language

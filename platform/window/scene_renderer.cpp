@@ -18,7 +18,7 @@ namespace triform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 40.0f;
 constexpr float kFogDensity = 0.00315f;  // half the colour lost at 220 m
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
@@ -47,13 +47,7 @@ out vec4 outColor;
 float lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - 0.002));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - 0.002));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - 0.002));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - 0.002));
-    return s * 0.25;
+    return texture(uShadow, vec3(p.xy, p.z - 0.002));
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -76,26 +70,25 @@ const char* kDepthFs = R"(#version 330 core
 void main() {})";
 
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverse;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vFar = uInverse * vec4(p, 1.0, 1.0);  // linear across the screen: divided per pixel
+    gl_Position = vec4(p, 1.0, 1.0);      // at the far plane: drawn only where nothing else is
 })";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverse;
+in vec4 vFar;
 uniform vec3 uEye, uSun, uHorizon, uZenith;
 out vec4 outColor;
 void main() {
-    vec4 far = uInverse * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     float up = dir.y;
-    vec3 c = up > 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, up))
-                      : mix(uHorizon, uHorizon * 0.8, smoothstep(0.0, -0.3, up));
+    vec3 c = mix(uHorizon, uZenith, clamp(up * 1.8, 0.0, 1.0));
+    if (up < 0.0) c = uHorizon * (1.0 + 0.6 * max(up, -0.33));
     float sun = max(dot(dir, -uSun), 0.0);
-    c += vec3(1.0, 0.92, 0.75) * (pow(sun, 900.0) * 1.5 + pow(sun, 12.0) * 0.12);
+    c += vec3(1.0, 0.92, 0.75) * (smoothstep(0.9985, 0.9995, sun) * 1.2 + sun * sun * sun * 0.08);
     outColor = vec4(c, 1.0);
 })";
 
@@ -185,7 +178,7 @@ void revolve(Builder& b, int rings, int segments, Profile profile) {
                 return vert({p[0] * c, p[1], p[0] * s}, {p[2] * c, p[3], p[2] * s}, a / (2 * kPi),
                             t);
             };
-            b.quad(at(p0, a0, t0), at(p0, a1, t0), at(p1, a1, t1), at(p1, a0, t1));
+            b.quad(at(p0, a0, t0), at(p1, a0, t1), at(p1, a1, t1), at(p0, a1, t0));
         }
     }
 }
@@ -198,11 +191,13 @@ void cylinderFaces(Builder& b, int segments) {
         const float a1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(segments);
         for (float y : {-0.5f, 0.5f}) {
             const Vec3 n{0, y * 2, 0};
+            // Counter-clockwise seen from outside: the top cap runs the other way round.
+            const float first = y < 0 ? a0 : a1, second = y < 0 ? a1 : a0;
             b.tri(vert({0, y, 0}, n, 0.5f, 0.5f),
-                  vert({0.5f * std::cos(a0), y, 0.5f * std::sin(a0)}, n, 0.5f + 0.5f * std::cos(a0),
-                       0.5f + 0.5f * std::sin(a0)),
-                  vert({0.5f * std::cos(a1), y, 0.5f * std::sin(a1)}, n, 0.5f + 0.5f * std::cos(a1),
-                       0.5f + 0.5f * std::sin(a1)));
+                  vert({0.5f * std::cos(first), y, 0.5f * std::sin(first)}, n,
+                       0.5f + 0.5f * std::cos(first), 0.5f + 0.5f * std::sin(first)),
+                  vert({0.5f * std::cos(second), y, 0.5f * std::sin(second)}, n,
+                       0.5f + 0.5f * std::cos(second), 0.5f + 0.5f * std::sin(second)));
         }
     }
 }
@@ -285,6 +280,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
             std::swap(v.px, v.py);
             std::swap(v.nx, v.ny);
         }
+        // The swap mirrors the mesh: turn every triangle back to counter-clockwise.
+        for (std::size_t i = 0; i + 2 < b.out.size(); i += 3) std::swap(b.out[i + 1], b.out[i + 2]);
         wheel_ = make(b);
     }
     {
@@ -400,6 +397,17 @@ void SceneRenderer::collect(World& world) {
     drawnMeshes_ = static_cast<int>(items_.size());
 }
 
+void SceneRenderer::sortNearFirst(Vec3 eye) {
+    // Near first, so the depth test throws away what is hidden before it is shaded.
+    const auto distance = [&](const Item& it) {
+        const Vec3 d{it.model.at(0, 3) - eye.x, it.model.at(1, 3) - eye.y,
+                     it.model.at(2, 3) - eye.z};
+        return d.dot(d);
+    };
+    std::sort(items_.begin(), items_.end(),
+              [&](const Item& a, const Item& b) { return distance(a) < distance(b); });
+}
+
 void SceneRenderer::drawShadows() {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -419,7 +427,7 @@ void SceneRenderer::drawShadows() {
 }
 
 void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     sky_.use();
     glUniformMatrix4fv(sky_.uniform("uInverse"), 1, GL_FALSE, inverseViewProjection.m.data());
@@ -430,7 +438,7 @@ void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::drawItems(const Mat4& lightMatrix, Vec3 eye) {
@@ -586,6 +594,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
         Mat4::view(eye, ct.rotation());
 
     collect(world);
+    sortNearFirst(eye);
     // The sun's box follows the point the camera looks at, in whole texels so edges stay put.
     focus_ = eye + ct.forward() * 25.0f;
     const Quat sunRotation = Quat::lookRotation(sunDirection_, Vec3::up());
@@ -600,10 +609,16 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    drawShadows();
+    if (!items_.empty()) drawShadows();
     glViewport(0, 0, width, height);
-    drawSky(viewProjection_.inverse(), eye);
+    // Meshes are counter-clockwise seen from outside in the engine's axes; the view's flip of
+    // z (GL looks down -z) turns that clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     drawItems(lightMatrix_, eye);
+    glDisable(GL_CULL_FACE);
+    drawSky(viewProjection_.inverse(), eye);
     drawLines(world, eye);
     updateParticles(world, static_cast<float>(gameSeconds));
     drawParticles(height, *camera);

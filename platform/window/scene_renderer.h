@@ -75,6 +75,7 @@ private:
 
     const Mesh& capsule(float diameter, float height);
     void collect(World& world);
+    void sortNearFirst(Vec3 eye);
     void drawShadows();
     void drawSky(const Mat4& inverseViewProjection, Vec3 eye);
     void drawItems(const Mat4& lightMatrix, Vec3 eye);

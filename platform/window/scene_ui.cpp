@@ -105,8 +105,10 @@ void SceneUi::draw(World& world, UiPainter& painter, const CanvasMapping& mappin
     world.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         const auto* rt = o.getComponent<RectTransform>();
-        if (!rt) return;
-        const UiPainter::Rect box = mapping.toWindow(rt->rect(canvas));
+        // A label without a RectTransform (a scene still being laid out) reads over the whole
+        // canvas; other widgets need their rectangle.
+        if (!rt && !o.getComponent<Text>()) return;
+        const UiPainter::Rect box = mapping.toWindow(rt ? rt->rect(canvas) : canvas);
         const bool greyed = greyedOut(o);
         if (const auto* image = o.getComponent<Image>(); image && image->enabled()) {
             const Rgba tint = grey(Rgba::of(image->color), greyed);

@@ -9,6 +9,8 @@
 //   children, are drawn darker and half transparent.
 // - Text wraps at word boundaries inside its rectangle and is placed by its alignment; a line
 //   that does not fit the height is still drawn (cut text hides information).
+// - A text label on an object without a RectTransform is laid out over the whole canvas (so a
+//   scene still being laid out shows its words).
 // - Rich text shows links underlined in a link colour unless a colour tag says otherwise; the
 //   style tags other than colour are drawn as plain text.
 

@@ -75,11 +75,11 @@ UiPainter::UiPainter() {
     std::ifstream in(kFontFile, std::ios::binary);
     const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-    std::vector<unsigned char> alpha(static_cast<std::size_t>(atlasSize_ * atlasSize_));
+    std::vector<unsigned char> alpha(static_cast<std::size_t>(atlasWidth_ * atlasHeight_));
     std::vector<stbtt_bakedchar> baked(kCount);
     stbtt_fontinfo info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0) ||
-        stbtt_BakeFontBitmap(ttf.data(), 0, bakedPx_, alpha.data(), atlasSize_, atlasSize_,
+        stbtt_BakeFontBitmap(ttf.data(), 0, bakedPx_, alpha.data(), atlasWidth_, atlasHeight_,
                              static_cast<int>(kFirst), static_cast<int>(kCount),
                              baked.data()) <= 0) {
         if (error_.empty()) error_ = std::string("cannot read the font ") + kFontFile;
@@ -95,8 +95,8 @@ UiPainter::UiPainter() {
     for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
     glGenTextures(1, &font_);
     glBindTexture(GL_TEXTURE_2D, font_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasWidth_, atlasHeight_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -186,13 +186,14 @@ void UiPainter::text(std::string_view text, float x, float y, float px, Rgba col
     if (glyphs_.empty()) return;
     const float s = px / bakedPx_;
     const float baseline = y + ascent_ * s;
-    const float inv = 1.0f / static_cast<float>(atlasSize_);
+    const float iu = 1.0f / static_cast<float>(atlasWidth_);
+    const float iv = 1.0f / static_cast<float>(atlasHeight_);
     for (unsigned cp : decodeUtf8(text)) {
         const Glyph& g = glyph(cp);
         const float x0 = x + g.xoff * s, y0 = baseline + g.yoff * s;
         const float x1 = x0 + (g.x1 - g.x0) * s, y1 = y0 + (g.y1 - g.y0) * s;
         if (g.x1 > g.x0)
-            quad(x0, y0, x1, y1, g.x0 * inv, g.y0 * inv, g.x1 * inv, g.y1 * inv, color, font_);
+            quad(x0, y0, x1, y1, g.x0 * iu, g.y0 * iv, g.x1 * iu, g.y1 * iv, color, font_);
         x += g.advance * s;
     }
 }

@@ -66,7 +66,7 @@ private:
     std::vector<float> batch_;
     std::vector<Glyph> glyphs_;  // codepoints 32..255
     float bakedPx_ = 48, ascent_ = 38;
-    int atlasSize_ = 1024;
+    int atlasWidth_ = 1024, atlasHeight_ = 512;
 };
 
 /// The code points of UTF-8 text (bad bytes read as '?').

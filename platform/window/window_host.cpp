@@ -147,6 +147,7 @@ struct WindowHost::Impl {
 };
 
 WindowHost::Impl::~Impl() {
+    parts.clear();  // the audio output closes its device while SDL is still up
     for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
     dev.reset();
     ui.reset();
@@ -404,13 +405,14 @@ void WindowHost::Impl::draw(double particleSeconds) {
     if (w != mapping.windowWidth() || h != mapping.windowHeight()) updateMapping();
     renderer->draw(world, w, h, particleSeconds);
     painter->begin(w, h);
+    drawSpeed();  // under the scene's UI: a dialogue covers it
     ui->draw(world, *painter, mapping, links);
     pointers.setLinkRegions(links);
-    drawSpeed();
     drawHint();
     for (const auto& o : overlays) o->draw(world, *painter, mapping);
     painter->end();
     dev->draw(world);
+    if (options.finishDrawing) glFinish();
     renderSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -444,6 +446,10 @@ bool WindowHost::frame() {
 void WindowHost::run() {
     while (frame()) {
     }
+}
+
+void WindowHost::setFixedFrameSeconds(double seconds) {
+    impl_->options.fixedFrameSeconds = seconds > 0 ? seconds : 0;
 }
 
 void WindowHost::addPart(std::unique_ptr<HostPart> part) {

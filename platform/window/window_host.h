@@ -75,6 +75,9 @@ struct WindowOptions {
     bool pauseOnFocusLoss = true;
     /// Show the controls hint the first time (until it is marked seen in dataDir).
     bool controlsHint = true;
+    /// Wait for the GPU after drawing, so lastRenderSeconds() holds the rasteriser's work too
+    /// (the benchmark); off, drawing overlaps the next frame.
+    bool finishDrawing = false;
 };
 
 class WindowHost {
@@ -93,6 +96,8 @@ public:
     bool frame();
     /// Frames until the window is closed or the game quits.
     void run();
+    /// Changes WindowOptions::fixedFrameSeconds (0: real time again).
+    void setFixedFrameSeconds(double seconds);
 
     /// Adds a part ticked every frame (owned by the host).
     void addPart(std::unique_ptr<HostPart> part);

@@ -1,8 +1,9 @@
-// What a player hears in level 1, measured: the shipped GamePlay scene and its sound files run
-// headless at 60 frames a second through the whole game, and the AudioMixer mixes after every
-// frame as the window host does. The level music is audible, silent while paused and back on
-// resume, a button click and a form switch each add a short burst and nothing else, and a
-// stored music volume of 0 silences the music.
+// What a player hears in level 1 and in the menu, measured: the shipped scenes and their
+// sound files run headless at 60 frames a second through the whole game, and the AudioMixer
+// mixes after every frame as the window host does. The level music is audible, silent while
+// paused and back on resume (the level's own pause and resume buttons pressed), a button click
+// and a form switch each add a short burst and nothing else, and a stored music volume of 0
+// silences the music. The menu plays its music, and Play leads to the selection music.
 //
 // A burst is measured as the difference between two runs that differ only by the press: the
 // game is deterministic, so everything else cancels to the sample.
@@ -33,8 +34,10 @@ struct Heard {
     int toRobotPlays = 0;
 };
 
-/// Plays GamePlay (level 1) for `frames` frames, calling `at(frame, world)` before each.
-Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1) {
+/// Plays `scene` (GamePlay: level 1) for `frames` frames, calling `at(frame, world)` before
+/// each; `storedMusic` at 0 or more is the music volume stored before the game starts.
+Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1,
+           const char* scene = "GamePlay") {
     test::TempFolder data;
     GameAppOptions options;
     options.scenesDir = TRIFORM_SCENES_DIR;
@@ -45,7 +48,7 @@ Heard play(int frames, const std::function<void(int, World&)>& at, float storedM
     Heard run;
     AudioMixer mixer(
         TRIFORM_SCENES_DIR, [&](std::string_view m) { run.bad.emplace_back(m); }, kRate);
-    w.loadScene("GamePlay");
+    w.loadScene(scene);
     std::vector<float> block(2 * kPerFrame);
     for (int f = 0; f < frames; ++f) {
         at(f, w);
@@ -73,18 +76,6 @@ std::vector<float> difference(const std::vector<float>& a, const std::vector<flo
     return d;
 }
 
-// The pause dialogue's pause and resume, as the level's pause button and resume button do
-// them to the engine: time stands still and the listener volume goes to 0, then back.
-void pause(World& w) {
-    w.time().setTimeScale(0);
-    w.setListenerVolume(0);
-}
-void resume(World& w) {
-    w.time().setTimeScale(1);
-    if (auto* s = soundManagerGamePlay::instance.get()) s->playGp(true);
-    w.setListenerVolume(1);
-}
-
 void press(World& w, const char* path) {
     SceneObject* o = w.findByPath(path);
     ASSERT_NE(o, nullptr) << path;
@@ -96,8 +87,8 @@ void press(World& w, const char* path) {
 constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kEnd = 660;
 
 void script(int f, World& w, bool click, bool swap) {
-    if (f == kPauseAt) pause(w);
-    if (f == kResumeAt) resume(w);
+    if (f == kPauseAt) press(w, "/Canvas/Pause");
+    if (f == kResumeAt) press(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }
@@ -128,6 +119,24 @@ TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {
     const Heard heard = play(
         120, [](int, World&) {}, 1.0f);
     EXPECT_GT(rms(heard.left, 10, 120), 0.05);
+}
+
+TEST(MenuSound, TheMenuMusicPlaysAndPlayLeadsToTheSelectionMusic) {
+    bool selectionPlaying = false;
+    const Heard menu = play(
+        240,
+        [&](int f, World& w) {
+            if (f == 120) press(w, "/Canvas/MainMenu/Play");
+            if (f == 239) {
+                SceneObject* o = w.findByPath("/SoundManager/SelectionScreenMusic");
+                selectionPlaying = o && o->getComponent<AudioSource>()->isPlaying();
+            }
+        },
+        -1, "Main_Menu");
+    EXPECT_TRUE(menu.bad.empty()) << menu.bad.front();
+    EXPECT_GT(rms(menu.left, 10, 120), 0.02) << "the menu music is audible";
+    EXPECT_TRUE(selectionPlaying);
+    EXPECT_GT(rms(menu.left, 130, 240), 0.02) << "the selection screens have music too";
 }
 
 }  // namespace

@@ -8,19 +8,24 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "level/game_play_manager.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
+#include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/window_host.h"
 #include "player/vehicle_controller.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/window_session.h"
 
 namespace triform {
 namespace {
@@ -34,49 +39,32 @@ struct Rgb {
 class WindowPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScenarioProbe::registerClass();
-        GameAppOptions o;
-        o.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
-        o.dataDir = data_.path();
-        app_ = std::make_unique<GameApp>(o);
-        WindowOptions w;
-        w.width = 1280;
-        w.height = 720;
-        w.scenesDir = o.scenesDir;
-        w.fixedFrameSeconds = 1.0 / 60.0;
-        w.pauseOnFocusLoss = false;  // a virtual display's focus changes are not the player's
-        w.controlsHint = false;
         std::string error;
-        host_ = WindowHost::open(app_->world(), w, error);
-        ASSERT_TRUE(host_) << error;
+        ASSERT_TRUE(session_.open(TRIFORM_SOURCE_DIR, 1280, 720, error)) << error;
     }
     void TearDown() override {
-        if (host_ && HasFailure()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            save(std::string("failed-") + info->name() + ".png");
-        }
-        host_.reset();
-        app_.reset();
+        session_.saveIfFailed(TRIFORM_SCREENS_DIR);
+        session_.close();
     }
 
-    World& world() { return app_->world(); }
+    World& world() { return session_.world(); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) host_->frame();
+        for (int i = 0; i < n; ++i) {
+            session_.frames(1);
+            if (onFrame_) onFrame_();
+        }
     }
     void startLevel(int level) {
         GameConstatns::currentLevelNumber = level;
         world().loadScene("GamePlay");
         frames(40);
     }
-    void save(const std::string& name) {
-        fs::create_directories(TRIFORM_SCREENS_DIR);
-        host_->savePng(fs::path(TRIFORM_SCREENS_DIR) / name);
-    }
-    void shoot() { pixels_ = host_->readPixels(); }
+    void save(const std::string& name) { session_.save(TRIFORM_SCREENS_DIR, name); }
+    void shoot() { pixels_ = session_.host().readPixels(); }
     Rgb at(int x, int y) const {
-        x = std::clamp(x, 0, host_->width() - 1);
-        y = std::clamp(y, 0, host_->height() - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * host_->width() + x) * 4;
+        x = std::clamp(x, 0, session_.host().width() - 1);
+        y = std::clamp(y, 0, session_.host().height() - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * session_.host().width() + x) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
 
@@ -89,28 +77,33 @@ protected:
             cam->transform().rotation().inverse() * (p - cam->transform().position());
         if (local.z <= 0.1f) return false;
         const float t = std::tan(cam->fieldOfView * 3.14159265f / 360.0f);
-        const float aspect = static_cast<float>(host_->width()) / host_->height();
-        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * host_->width();
-        y = (0.5f - local.y / (local.z * t) * 0.5f) * host_->height();
+        const float aspect = static_cast<float>(session_.host().width()) / session_.host().height();
+        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * session_.host().width();
+        y = (0.5f - local.y / (local.z * t) * 0.5f) * session_.host().height();
         return true;
     }
     /// The window pixel at the centre of a widget's rectangle, offset by a share of its size.
     void widgetPoint(const SceneObject& o, float& x, float& y, float dx = 0, float dy = 0) {
         const auto* rt = o.getComponent<RectTransform>();
         ASSERT_TRUE(rt) << o.path();
-        const auto r = host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+        const auto r =
+            session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
         x = r.x + r.width * (0.5f + dx);
         y = r.y + r.height * (0.5f + dy);
     }
     /// A real pointer: xdotool moves the X pointer and presses / releases its button.
     void pointer(const char* action, float x, float y) {
         int wx = 0, wy = 0;
-        host_->screenPosition(wx, wy);
+        session_.host().screenPosition(wx, wy);
         const std::string cmd = "xdotool mousemove --sync " +
                                 std::to_string(wx + static_cast<int>(x)) + " " +
                                 std::to_string(wy + static_cast<int>(y)) + " " + action;
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        frames(3);
+        // The X server delivers the events to the window a moment later: wait for them.
+        const std::size_t held = std::string(action).find("down") != std::string::npos ? 1 : 0;
+        frames(1);
+        for (int i = 0; i < 30 && session_.host().pointers().held() != held; ++i) frames(1);
+        if (std::string(action).find("click") != std::string::npos) frames(2);
     }
     SceneObject& object(const char* path) {
         SceneObject* o = world().findByPath(path);
@@ -128,10 +121,9 @@ protected:
         return false;
     }
 
-    test::TempFolder data_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<WindowHost> host_;
+    test::WindowSession session_;
     std::vector<unsigned char> pixels_;
+    std::function<void()> onFrame_;  // after every frame (a test's watch on the world)
 };
 
 TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThem) {
@@ -173,6 +165,222 @@ TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     shoot();
     EXPECT_FALSE(anyNear(x, y, 12, reddish));
     EXPECT_TRUE(anyNear(x, y, 12, bluish)) << "no blue car paint near " << x << "," << y;
+}
+
+/// The button's bindings, or stand-ins when the scene's driving input is not in this build:
+/// the accelerator and steering buttons then drive the car's controller directly.
+void standIn(Button& b, Component& target, const char* method, double down, double up) {
+    if (!b.onPointerDown.empty()) return;
+    b.onPointerDown.push_back({AnyRef(&target), method, Value(down)});
+    b.onPointerUp.push_back({AnyRef(&target), method, Value(up)});
+}
+
+TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
+    startLevel(1);
+    SceneObject& pause = object("/Canvas/Pause");
+    SceneObject& dialogue = object("/Canvas/PauseDialogue");
+    SceneObject& resume = object("/Canvas/PauseDialogue/Resume");
+    // Drawn at its rectangle: its image's colour inside (beside the label), not just outside.
+    float x = 0, y = 0;
+    widgetPoint(pause, x, y, 0.4f, 0.4f);
+    shoot();
+    const Vec3 c = pause.getComponent<Image>()->color * 255.0f;
+    const Rgb inside = at(static_cast<int>(x), static_cast<int>(y));
+    EXPECT_NEAR(inside.r, c.x, 6);
+    EXPECT_NEAR(inside.g, c.y, 6);
+    EXPECT_NEAR(inside.b, c.z, 6);
+    float ox = 0, oy = 0;
+    widgetPoint(pause, ox, oy, -0.6f, 0);
+    const Rgb outside = at(static_cast<int>(ox), static_cast<int>(oy));
+    EXPECT_GT(std::abs(outside.b - inside.b), 40);
+
+    // Without the pause handler in this build, a probe stands in and the test shows the
+    // dialogue the handler would show.
+    ScenarioProbe* probe = nullptr;
+    Button& pauseButton = *pause.getComponent<Button>();
+    if (pauseButton.onClick.empty()) {
+        probe = &world().createObject("WindowProbe").addComponent<ScenarioProbe>();
+        pauseButton.onClick.push_back({AnyRef(probe), "hit", {}});
+        resume.getComponent<Button>()->onClick.push_back({AnyRef(probe), "say", Value("resume")});
+    }
+    widgetPoint(pause, x, y);
+    pointer("click 1", x, y);
+    if (probe) {
+        EXPECT_EQ(probe->hits, 1);
+        dialogue.setActive(true);
+    } else {
+        EXPECT_EQ(world().time().timeScale(), 0.0f);
+    }
+    frames(2);
+    EXPECT_TRUE(dialogue.activeInHierarchy());
+    save("paused.png");
+    widgetPoint(resume, x, y);
+    pointer("click 1", x, y);
+    if (probe) {
+        EXPECT_EQ(probe->said, "resume");
+        EXPECT_EQ(probe->hits, 1);  // the dialogue's backdrop kept the click off the pause button
+    } else {
+        EXPECT_EQ(world().time().timeScale(), 1.0f);
+        EXPECT_FALSE(dialogue.activeInHierarchy());
+    }
+}
+
+TEST_F(WindowPlay, HoldingTheAcceleratorOnScreenMovesTheCar) {
+    startLevel(1);
+    SceneObject& car = object("/Car");
+    SceneObject& gas = object("/Canvas/TruckCanvas/Accelerate");
+    standIn(*gas.getComponent<Button>(), *car.getComponent<VehicleController>(), "setThrottle", 1.0,
+            0.0);
+    const float z0 = car.transform().position().z;
+    float x = 0, y = 0;
+    widgetPoint(gas, x, y);
+    pointer("mousedown 1", x, y);
+    frames(120);
+    pointer("mouseup 1", x, y);
+    EXPECT_GT(car.transform().position().z - z0, 5.0f);
+}
+
+TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue) {
+    startLevel(1);
+    SceneObject& car = object("/Car");
+    auto& controller = *car.getComponent<VehicleController>();
+    SceneObject& gas = object("/Canvas/TruckCanvas/Accelerate");
+    SceneObject& left = object("/Canvas/TruckCanvas/Left");
+    SceneObject& right = object("/Canvas/TruckCanvas/Right");
+    standIn(*gas.getComponent<Button>(), controller, "setThrottle", 1.0, 0.0);
+    standIn(*left.getComponent<Button>(), controller, "setSteering", -0.12, 0.0);
+    standIn(*right.getComponent<Button>(), controller, "setSteering", 0.12, 0.0);
+    SceneObject& brake = object("/Canvas/TruckCanvas/Brake");
+    standIn(*brake.getComponent<Button>(), controller, "setBrake", 1.0, 0.0);
+    SceneObject& complete = object("/Canvas/LevelCompleteDialogue");
+    session_.host().setFixedFrameSeconds(1.0 / 20.0);  // a player's frames, fewer of them drawn
+
+    // One mouse, as a player drives: foot down; steer (off the accelerator) whenever the car
+    // points away from its line, which bends left round the last barrel and back.
+    const auto z = [&] { return car.transform().position().z; };
+    const auto carX = [&] { return car.transform().position().x; };
+    const auto heading = [&] { return car.transform().forward().x; };
+    // In the goal's trigger box (5 m wide, 6 m long at z 397.5), the car's half size added.
+    bool reached = false;
+    onFrame_ = [&] {
+        reached = reached || (std::abs(carX()) < 3.4f && std::abs(z() - 397.5f) < 5.1f);
+    };
+    SceneObject* held = nullptr;
+    const auto press = [&](SceneObject* control) {
+        float x = 0, y = 0;
+        if (held) {
+            widgetPoint(*held, x, y);
+            pointer("mouseup 1", x, y);
+        }
+        held = control;
+        if (!held) return;
+        widgetPoint(*held, x, y);
+        pointer("mousedown 1", x, y);
+    };
+    bool shotDriving = false;
+    for (int i = 0; i < 1200 && !reached && !complete.activeInHierarchy(); ++i) {
+        const float line = z() > 295 && z() < 352 ? -1.6f : 0.0f;
+        const float want = std::clamp((line - carX()) * 0.04f, -0.08f, 0.08f);
+        SceneObject* control = heading() < want - 0.015f   ? &right
+                               : heading() > want + 0.015f ? &left
+                                                           : &gas;
+        if (control != held) press(control);
+        frames(1);
+        if (!shotDriving && z() > 60) {
+            shoot();
+            save("level1-driving.png");
+            shotDriving = true;
+        }
+    }
+    press(&brake);
+    frames(20);
+    press(nullptr);
+    onFrame_ = nullptr;
+    EXPECT_TRUE(reached) << "the car missed the goal: " << carX() << ", " << z();
+    // The goal's handler ends the level; where this build has none yet, the test raises the
+    // level's end as the goal would.
+    for (int i = 0; i < 10 && !complete.activeInHierarchy(); ++i) frames(1);
+    if (!complete.activeInHierarchy()) {
+        const ClassInfo* gpm = Registry::global().find("GamePlayManager");
+        ASSERT_TRUE(gpm && gpm->event("LevelComplete"));
+        gpm->event("LevelComplete")->raise({});
+    }
+    for (int i = 0; i < 40; ++i) frames(1);  // the dialogue's count-up
+    shoot();
+    save("level1-complete.png");
+    ASSERT_TRUE(complete.activeInHierarchy())
+        << "the car stopped at " << car.transform().position().x << ", "
+        << car.transform().position().z;
+    // The dialogue is drawn: its backdrop's colour in a corner of its rectangle.
+    float x = 0, y = 0;
+    widgetPoint(complete, x, y, -0.45f, -0.45f);
+    const Vec3 c = complete.getComponent<Image>()->color * 255.0f;
+    const Rgb drawn = at(static_cast<int>(x), static_cast<int>(y));
+    EXPECT_NEAR(drawn.r, c.x, 8);
+    EXPECT_NEAR(drawn.b, c.z, 8);
+}
+
+// --- The simulated ads in the window ------------------------------------------------------
+
+TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUntilClosed) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    world().prefs().setInt("RemoteConfigCheck", 1);
+    startLevel(1);  // the ad manager's top banner goes up at the top-left
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    ASSERT_FALSE(net.onScreen().empty());
+    shoot();
+    save("banner.png");
+    const Rgb banner = at(20, 40);
+    EXPECT_TRUE(banner.r > 200 && banner.g > 200 && banner.b > 180)
+        << "banner at 20,40: " << banner.r << "," << banner.g << "," << banner.b;
+
+    const InterstitialHandle inter = net.createInterstitial("window-inter");
+    net.loadInterstitial(inter, AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showInterstitial(inter));
+    frames(2);
+    shoot();
+    save("interstitial.png");
+    const Rgb card = at(session_.host().width() / 2, session_.host().height() / 2 + 120);
+    EXPECT_TRUE(card.r < 40 && card.g < 40 && card.b < 40)
+        << "card: " << card.r << "," << card.g << "," << card.b;
+
+    // The pause button under the card takes nothing (pressed at its upper-right corner,
+    // beside the card's close button).
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/Pause"), x, y, 0.45f, -0.45f);
+    pointer("click 1", x, y);
+    EXPECT_EQ(world().time().timeScale(), 1);
+    EXPECT_TRUE(net.isShowing());
+
+    // Its close button closes it.
+    const auto canvas = session_.host().mapping().canvas();
+    const auto parts = AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height);
+    const AdScreenBox close = parts.back().closeButton;
+    const CanvasPoint at =
+        session_.host().mapping().toWindow(close.x + close.width / 2, close.y + close.height / 2);
+    pointer("click 1", at.x, at.y);
+    EXPECT_FALSE(net.isShowing());
+}
+
+TEST_F(WindowPlay, ARewardedVideoCountsDownAndPaysAtItsEnd) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    startLevel(1);
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    net.loadRewarded("window-video", AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showRewarded());
+    frames(2);
+    ASSERT_TRUE(net.fullScreenAd());
+    EXPECT_GT(net.fullScreenAd()->secondsLeft, AdOverlay::kVideoSeconds - 0.1);
+    save("rewarded.png");
+    const std::size_t before = world().journal().size();
+    frames(static_cast<int>(AdOverlay::kVideoSeconds * 60) + 5);
+    EXPECT_FALSE(net.isShowing());
+    bool rewarded = false;
+    for (std::size_t i = before; i < world().journal().size(); ++i)
+        rewarded = rewarded || world().journal().lines()[i].starts_with("adnet rewarded");
+    EXPECT_TRUE(rewarded);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The window on level 6, 1280 x 720, as a player sees it: GameApp on the shipped scenes with a
+// fresh data folder, the window host drawing every frame (3D view, shadows, sky, UI). Run it on
+// a display; bench/run_window_bench.sh starts Xvfb with Mesa's llvmpipe on 4 threads.
+//
+// launch_to_first_frame (one iteration): from nothing to the first drawn frame of level 6: the
+//   application built, the window and GL opened, GamePlay loaded and one frame drawn and
+//   finished.
+//     first_frame_s     seconds; the goal: under 1.
+// level6_window_frame (one iteration = one frame of 1/60 s of game time, never waiting): the car
+//   driven down level 6 with its accelerator (put back at the spawn every 250 m).
+//     fps               frames per second; the goal: at least 100 (the menu's target rate).
+//     renderer_share    the share of the frame spent drawing (the GPU's work waited for).
+//     peak_rss_mb       the process's peak resident memory at the end; the goal: under 150.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/game_app.h"
+#include "core/game_constatns.h"
+#include "platform/scene/world.h"
+#include "platform/window/window_host.h"
+#include "player/vehicle_controller.h"
+
+namespace triform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+/// The game in a window on level 6, with its own data folder.
+struct Level6 {
+    fs::path data;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<WindowHost> host;
+    std::string error;
+
+    Level6() {
+        std::string pattern = (fs::temp_directory_path() / "triform-window-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) data = pattern;
+        GameAppOptions o;
+        o.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
+        o.dataDir = data;
+        app = std::make_unique<GameApp>(o);
+        WindowOptions w;
+        w.width = 1280;
+        w.height = 720;
+        w.scenesDir = o.scenesDir;
+        w.fixedFrameSeconds = 1.0 / 60.0;
+        w.pauseOnFocusLoss = false;
+        w.controlsHint = false;
+        w.finishDrawing = true;
+        host = WindowHost::open(app->world(), w, error);
+        if (!host) return;
+        GameConstatns::currentLevelNumber = 6;
+        app->world().loadScene("GamePlay");
+        host->frame();
+    }
+    ~Level6() {
+        host.reset();
+        app.reset();
+        std::error_code ec;
+        if (!data.empty()) fs::remove_all(data, ec);
+    }
+};
+
+void launchToFirstFrame(benchmark::State& state) {
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Level6 game;
+        if (!game.host) {
+            state.SkipWithError(game.error.c_str());
+            return;
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (game.app->world().activeSceneName() != "GamePlay")
+            state.SkipWithError("GamePlay is not loaded");
+    }
+    state.counters["first_frame_s"] = seconds;
+}
+
+void level6WindowFrame(benchmark::State& state) {
+    Level6 game;
+    if (!game.host) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    World& world = game.app->world();
+    SceneObject* car = world.findByPath("/Car");
+    SceneObject* spawn = world.findByPath("/Levels/Level6/Spawn");
+    auto* controller = car ? car->getComponent<VehicleController>() : nullptr;
+    if (!controller || !spawn) {
+        state.SkipWithError("level 6 has no /Car with a VehicleController or no spawn point");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) game.host->frame();  // settle
+    double total = 0, drawing = 0;
+    for (auto _ : state) {
+        controller->setThrottle(1);
+        if (car->transform().position().z - spawn->transform().position().z > 250)
+            car->transform().setPose(spawn->transform().position(), spawn->transform().rotation());
+        game.host->frame();
+        total += game.host->lastFrameSeconds();
+        drawing += game.host->lastRenderSeconds();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["renderer_share"] = total > 0 ? drawing / total : 0;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+BENCHMARK(launchToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(level6WindowFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+}  // namespace triform
+
+BENCHMARK_MAIN();
