@@ -21,11 +21,13 @@
 // AMOUNT TYPE", "HandleRewardBasedVideoClosed event received".
 //
 // Decisions of ours:
-// - It lives in the menu scene, on a root object of its own (scenes/ads/admob_manager.json).
-//   The robot selection's "watch a video for 300 XP" button calls UserOptToWatchAd(300): that
-//   is where the reward serves the player (it buys skins, and the shop's balance updates at
-//   once). No control offers the level codes 2 to 10, since nothing reads "Selected_level";
-//   no control calls its interstitials, which would only add to the menu's own.
+// - It lives in the gameplay scene, on a root object of its own (scenes/ads/admob_manager.json),
+//   so it starts with the first level: its top banner fills the corner that the level's
+//   controls leave free (the menu has AdService's top banner there already). The level-fail
+//   dialogue's "watch a video: +300 XP" button calls UserOptToWatchAd(300): a consolation
+//   that buys skins. No control offers the level codes 2 to 10, since nothing reads
+//   "Selected_level", and none calls its interstitials or other banners, which would only add
+//   to the ads the level end already shows.
 // - Every load asks for personalised ads only when the player consented
 //   (MediationSettings::userConsent), like every other ad request of the game.
 // - Banners and interstitials, like AdService's, act only while the stored
@@ -35,7 +37,7 @@
 //   video this manager put on screen pays on its close, so closing a level-selection video
 //   never pays this manager's reward as well.
 // - A later copy is not kept alive across scene loads: it stays inactive and goes with its
-//   scene, so returning to the menu does not pile up copies. Its operations (the scene's
+//   scene, so replaying a level does not pile up copies. Its operations (the scene's
 //   buttons are bound to it) are passed on to the live instance.
 // - Replacing an interstitial in its field destroys the earlier one (it cannot be on screen
 //   then); nothing shows an interstitial that a field no longer holds.

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/services/simulated_ad_network.h"
+#include "platform/window/ad_overlay.h"
+#include "platform/window/audio_output.h"
 #include "platform/window/window_host.h"
 
 namespace triform {
@@ -42,8 +45,18 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
         err << "triform: " << error << "\n";
         return kNoWindow;
     }
-    // Audio output: the host part that plays the world's audio sources joins here, e.g.
-    //   host->addPart(std::make_unique<AudioOutput>(...));
+    // Sound: the world's audio sources on the default device, muted under a full-screen ad.
+    AudioOutputOptions sound;
+    sound.scenesDir = options.scenesDir;
+    sound.log = [&game](std::string_view line) { game.world().logError(line); };
+    const auto* ads = dynamic_cast<const SimulatedAdNetwork*>(game.services().adNetwork.get());
+    sound.adCovering = [ads] { return ads && ads->isShowing(); };
+    if (std::unique_ptr<AudioOutput> out = AudioOutput::open(sound, error))
+        host->addPart(std::move(out));
+    else
+        err << "triform: " << error << " (playing on without sound)\n";
+    // The simulated ad network's banners and full-screen ads, over the scene's UI.
+    host->addOverlay(std::make_unique<AdOverlay>());
     game.launch();
     host->run();
     return 0;

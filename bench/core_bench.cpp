@@ -292,7 +292,8 @@ public:
 void BM_MixedFrame(benchmark::State& state) {
     World world;
     SceneObject* previous = nullptr;
-    for (int i = 0; i < 1000; ++i) {
+    const auto n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
         SceneObject& o = world.createObject("B");
         Busy& b = o.addComponent<Busy>();
         b.other = previous;
@@ -301,8 +302,14 @@ void BM_MixedFrame(benchmark::State& state) {
         previous = &o;
     }
     measure(state, [&] { world.runFrame(kFrame); });
+    state.counters["ns_per_object"] = state.counters["engine_us"] * 1000.0 / n;
 }
-BENCHMARK(BM_MixedFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
 
 // --- Destroys ---------------------------------------------------------------------------------
 

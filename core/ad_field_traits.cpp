@@ -1,5 +1,7 @@
 #include "core/ad_field_traits.h"
 
+#include "platform/scene/registry.h"
+
 #include <charconv>
 #include <nlohmann/json.hpp>
 

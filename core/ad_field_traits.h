@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/services/ad_network.h"
 
 namespace triform {

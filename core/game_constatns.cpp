@@ -1,5 +1,7 @@
 #include "core/game_constatns.h"
 
+#include "platform/scene/registry.h"
+
 namespace triform {
 
 int GameConstatns::currentLevelNumber = GameConstatns::kInitialCurrentLevelNumber;

@@ -4,7 +4,7 @@
 // their initial values at every process start, whatever is stored. The class name is spelled
 // so on purpose: scene files and scenarios name it "GameConstatns".
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

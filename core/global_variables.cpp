@@ -1,5 +1,7 @@
 #include "core/global_variables.h"
 
+#include "platform/scene/registry.h"
+
 namespace triform {
 
 bool GlobalVariables::isWatchVideoLevel = GlobalVariables::kInitialIsWatchVideoLevel;

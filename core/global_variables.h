@@ -3,7 +3,7 @@
 // level completion does not raise "unlockLevel". Nothing sets it to true, so in play it stays
 // false; it is kept because the level flow tests it.
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

@@ -1,5 +1,7 @@
 #include "core/mediation_settings.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/ad_field_traits.h"
 
 namespace triform {

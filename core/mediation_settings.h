@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/services/ad_network.h"
 
 namespace triform {

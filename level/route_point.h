@@ -13,20 +13,30 @@
 //   "jump"    press the robot's jump button once
 //   "wait"    let go of everything for `seconds` of game time
 // `seconds` also bounds a drive or a walk: past it (when above 0) the step counts as done, so a
-// route cannot hang on a point it keeps missing.
+// route cannot hang on a point it keeps missing. An action the list does not name is refused
+// when the scene loads, with the file and line.
 
-#include <string>
+#include <utility>
 
 #include "platform/scene/component.h"
+#include "platform/scene/registry.h"
 
 namespace triform {
 
-template <class T>
-class ClassBuilder;
+/// What a route point asks of the player ("switch" in scene files for switchForm).
+enum class RouteAction { drive, walk, stop, switchForm, jump, wait };
+
+template <>
+struct EnumNames<RouteAction> {
+    static constexpr std::pair<const char*, RouteAction> values[] = {
+        {"drive", RouteAction::drive}, {"walk", RouteAction::walk},
+        {"stop", RouteAction::stop},   {"switch", RouteAction::switchForm},
+        {"jump", RouteAction::jump},   {"wait", RouteAction::wait}};
+};
 
 class RoutePoint : public Component {
 public:
-    std::string action = "drive";
+    RouteAction action = RouteAction::drive;
     /// Units per second the vehicle is held to on its way here.
     float speed = 12.0f;
     /// Units from the point at which the step is done.

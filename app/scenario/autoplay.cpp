@@ -74,7 +74,7 @@ void Autoplay::run(double seconds) {
         const float dt = world().time().deltaTime();
         if (player && player == lastPlayer_ && dt > 0) {
             const Vec3 moved = player->transform().position() - lastPosition_;
-            Vec3 fwd = player->transform().forward();
+            const Vec3 fwd = player->transform().forward();
             speed_ = moved.dot(fwd) / dt;
         } else if (player != lastPlayer_) {
             speed_ = 0;
@@ -86,13 +86,22 @@ void Autoplay::run(double seconds) {
 }
 
 std::string Autoplay::sentence(const RoutePoint& point) {
-    const std::string& a = point.action;
     const std::string where = point.object().name();
-    if (a == "drive" || a == "walk") return "you " + a + " towards " + where;
-    if (a == "stop") return "you brake to a stop";
-    if (a == "jump") return "you jump";
-    if (a == "wait") return "you wait";
-    return {};  // the switch: its tap is told when it happens
+    switch (point.action) {
+        case RouteAction::drive:
+            return "you drive towards " + where;
+        case RouteAction::walk:
+            return "you walk towards " + where;
+        case RouteAction::stop:
+            return "you brake to a stop";
+        case RouteAction::jump:
+            return "you jump";
+        case RouteAction::wait:
+            return "you wait";
+        case RouteAction::switchForm:
+            break;  // its tap is told when it happens
+    }
+    return {};
 }
 
 bool Autoplay::step(RoutePoint& point) {
@@ -107,12 +116,12 @@ bool Autoplay::step(RoutePoint& point) {
         if (const std::string what = sentence(point); narrate_ && !what.empty()) narrate_(what);
     }
     const double elapsed = now - stepStart_;
-    if (point.action == "wait") {
+    if (point.action == RouteAction::wait) {
         letGoOfEverything();
         return elapsed >= point.seconds;
     }
-    if (point.action == "switch") return switchForm();
-    if (point.action == "jump") return jump();
+    if (point.action == RouteAction::switchForm) return switchForm();
+    if (point.action == RouteAction::jump) return jump();
     SceneObject* player = world().findWithTag("Player");
     if (!player) {
         // Gone while this step drove it (delivered at a hand-over): the step is over. Not yet
@@ -121,9 +130,9 @@ bool Autoplay::step(RoutePoint& point) {
         return stepSawPlayer_;
     }
     stepSawPlayer_ = true;
-    if (point.action == "stop") return stop(*player) || elapsed > kStopTimeout;
+    if (point.action == RouteAction::stop) return stop(*player) || elapsed > kStopTimeout;
     const bool timedOut = point.seconds > 0 && elapsed > point.seconds;
-    if (point.action == "walk") return walk(point, *player) || timedOut;
+    if (point.action == RouteAction::walk) return walk(point, *player) || timedOut;
     return drive(point, *player) || timedOut;
 }
 

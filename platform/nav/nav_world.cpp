@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/base/programmer_error.h"
 
 namespace triform {
 
@@ -94,14 +97,22 @@ NavWorld::~NavWorld() = default;
 NavWorld::NavWorld(NavWorld&&) noexcept = default;
 NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 
-NavWorld::Slot* NavWorld::find(NavAgentId id) {
-    if (id.index >= slots_.size()) return nullptr;
-    Slot& s = slots_[id.index];
-    return s.live && s.generation == id.generation ? &s : nullptr;
+NavWorld::Slot* NavWorld::find(NavAgentId id, bool quiet) {
+    // The empty handle quietly names nothing; a handle to a removed agent is a programmer's
+    // mistake, unless asked quietly (contains()).
+    if (id.generation == 0) return nullptr;
+    Slot* s = id.index < slots_.size() ? &slots_[id.index] : nullptr;
+    if (s && s->live && s->generation == id.generation) return s;
+    if (!quiet)
+        ProgrammerErrors::report("NavAgentId", "navigation: a stale NavAgentId (slot " +
+                                                   std::to_string(id.index) + ", generation " +
+                                                   std::to_string(id.generation) +
+                                                   ") was used; its agent was removed");
+    return nullptr;
 }
 
-const NavWorld::Slot* NavWorld::find(NavAgentId id) const {
-    return const_cast<NavWorld*>(this)->find(id);
+const NavWorld::Slot* NavWorld::find(NavAgentId id, bool quiet) const {
+    return const_cast<NavWorld*>(this)->find(id, quiet);
 }
 
 // (Re)creates the crowd and places every enabled agent on it, in slot order.
@@ -241,7 +252,7 @@ NavAgentId NavWorld::addAgent(Vec3 position, const NavAgentParams& params) {
 }
 
 void NavWorld::removeAgent(NavAgentId id) {
-    Slot* s = find(id);
+    Slot* s = find(id, true);  // removing twice is harmless
     if (!s) return;
     unplace(*s);
     s->live = false;
@@ -251,7 +262,7 @@ void NavWorld::removeAgent(NavAgentId id) {
 }
 
 bool NavWorld::contains(NavAgentId id) const {
-    return find(id) != nullptr;
+    return find(id, true) != nullptr;
 }
 
 bool NavWorld::setDestination(NavAgentId id, Vec3 target) {

@@ -21,7 +21,9 @@
 // - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
-// - Calls with a handle of a removed agent do nothing and read as zero, false or nothing.
+// - Calls with a handle of a removed agent do nothing and read as zero, false or nothing, and are
+//   a programmer's mistake (ProgrammerErrors: they stop debug and sanitizer builds, release
+//   builds say so once); contains() and removeAgent take such a handle quietly.
 // - Same calls in the same order give the same positions, bit for bit.
 // - Not thread-safe; one thread (the engine's main thread) uses a world.
 
@@ -121,8 +123,9 @@ private:
         void operator()(dtNavMeshQuery* query) const;
     };
 
-    Slot* find(NavAgentId id);
-    const Slot* find(NavAgentId id) const;
+    /// The agent's slot; a stale id is a programmer error unless `quiet`.
+    Slot* find(NavAgentId id, bool quiet = false);
+    const Slot* find(NavAgentId id, bool quiet = false) const;
     void makeCrowd(int capacity, float maxRadius);
     void place(Slot& slot);
     void unplace(Slot& slot);

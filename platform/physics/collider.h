@@ -62,9 +62,11 @@ private:
         ColliderId id;
         std::uint64_t user = 0;
         bool attached = false;
-        Ref<Rigidbody> owner;   // empty for static geometry
-        bool hasOwner = false;  // owner was set (a destroyed owner reads empty)
-        std::uint64_t chainKey = 0;
+        Ref<Rigidbody> owner;         // empty for static geometry
+        bool hasOwner = false;        // owner was set (a destroyed owner reads empty)
+        std::uint64_t worldSeen = 0;  // the object's Transform::worldVersion, last seen (0: look)
+        std::uint64_t placed = 0;     // its placement key (see placementKey), last seen
+        std::uint64_t confirmed = ~std::uint64_t{0};  // removal count when id was last found
         std::uint64_t ownerTeleports = 0;  // the owner's teleport count when last looked at
         ShapeKey shape;
         Vec3 scale;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,16 +20,16 @@ namespace {
 
 // ---- helpers ---------------------------------------------------------------------------------
 
-// A fingerprint of the transforms from `o` up to (not including) `stop`: each one's version and
-// identity. It changes when any of them is written or the chain is re-parented.
-std::uint64_t chainKey(const SceneObject& o, const SceneObject* stop) {
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t h = 1469598103934665603ull;
-    for (const SceneObject* p = &o; p && p != stop; p = p->parent()) {
-        h = (h ^ p->transform().version()) * kPrime;
-        h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * kPrime;
-    }
-    return h;
+// Where a part stands on its body, as a key that changes when that may have changed: the newest
+// change of a transform from `o` up to (not including) its body's object `body`. Stamps only grow
+// and a new parent is a change, so a write or a re-parent on the way makes the key grow. Without
+// a body, where it stands in the world: its world version. Both are at least 1.
+std::uint64_t placementKey(const SceneObject& o, const SceneObject* body) {
+    if (!body) return o.transform().worldVersion();
+    std::uint64_t key = 1;  // never 0, which asks for a fresh look
+    for (const SceneObject* p = &o; p && p != body; p = p->parent())
+        key = std::max(key, p->transform().version());
+    return key;
 }
 
 Pose worldPose(const SceneObject& o) {
@@ -40,6 +41,13 @@ Rigidbody* bodyAbove(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (Rigidbody* rb = p->getComponent<Rigidbody>()) return rb;
     return nullptr;
+}
+
+// Settings compared bit for bit: one call instead of a branch per field, and a NaN written once
+// is not sent again every step.
+bool sameBits(const WheelSettings& a, const WheelSettings& b) {
+    static_assert(sizeof(WheelSettings) == 24 * sizeof(float), "WheelSettings is floats only");
+    return std::memcmp(&a, &b, sizeof(WheelSettings)) == 0;
 }
 
 bool isDynamic(const Rigidbody& rb) {
@@ -123,7 +131,8 @@ void PhysicsSystem::attach(Collider& c) {
         physics_.setColliderEnabled(s.id, true);
         // Where the object stands now, and whether it still belongs to the same body, is
         // checked at the next sync.
-        s.chainKey = 0;
+        s.worldSeen = 0;
+        s.placed = 0;
     }
 }
 
@@ -138,7 +147,7 @@ void PhysicsSystem::detach(Collider& c) {
 void PhysicsSystem::forget(Collider& c) {
     detach(c);
     Collider::State& s = c.sim_.value;
-    physics_.removeCollider(s.id);
+    dropCollider(s.id);
     s.id = {};
     const auto it = std::lower_bound(users_.begin(), users_.end(), s.user,
                                      [](const auto& e, std::uint64_t u) { return e.first < u; });
@@ -152,7 +161,8 @@ void PhysicsSystem::attach(WheelCollider& w) {
     wheels_.push_back(Ref<WheelCollider>(&w));
     if (s.id) {
         physics_.setWheelEnabled(s.id, true);
-        s.chainKey = 0;
+        s.worldSeen = 0;
+        s.placed = 0;
     }
 }
 
@@ -166,11 +176,36 @@ void PhysicsSystem::detach(WheelCollider& w) {
 
 void PhysicsSystem::forget(WheelCollider& w) {
     detach(w);
-    physics_.removeWheel(w.sim_.value.id);
+    dropWheel(w.sim_.value.id);
     w.sim_.value.id = {};
 }
 
 // ---- sync ------------------------------------------------------------------------------------
+
+void PhysicsSystem::dropBody(BodyId id) {
+    physics_.removeBody(id);  // its colliders and wheels go with it
+    ++removals_;
+}
+
+void PhysicsSystem::dropCollider(ColliderId id) {
+    physics_.removeCollider(id);
+    ++removals_;
+}
+
+void PhysicsSystem::dropWheel(WheelId id) {
+    physics_.removeWheel(id);
+    ++removals_;
+}
+
+template <class Id>
+bool PhysicsSystem::present(Id id, std::uint64_t& confirmed) const {
+    // Every removal goes through drop*: when none happened since the id was last found, it is
+    // still there.
+    if (confirmed == removals_) return true;
+    if (!physics_.contains(id)) return false;
+    confirmed = removals_;
+    return true;
+}
 
 BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     Rigidbody::State& s = rb.sim_.value;
@@ -184,7 +219,7 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     d.linearDamping = dampingOf(rb.drag);
     d.angularDamping = dampingOf(rb.angularDrag);
     s.id = physics_.addBody(d);
-    s.chainKey = chainKey(rb.object(), nullptr);
+    s.worldSeen = rb.transform().worldVersion();
     s.mass = rb.mass;
     s.kinematic = rb.isKinematic;
     s.drag = rb.drag;
@@ -199,7 +234,7 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
     // Its colliders and wheels go with it; their stale handles make the sync add them again.
-    physics_.removeBody(rb.sim_.value.id);
+    dropBody(rb.sim_.value.id);
     rb.sim_.value.id = {};
 }
 
@@ -222,10 +257,10 @@ void PhysicsSystem::syncBody(Rigidbody& rb) {
         physics_.setKinematic(s.id, rb.isKinematic);
         s.kinematic = rb.isKinematic;
     }
-    const std::uint64_t key = chainKey(rb.object(), nullptr);
-    if (key != s.chainKey) {
+    const std::uint64_t seen = rb.transform().worldVersion();
+    if (seen != s.worldSeen) {
         physics_.setPose(s.id, worldPose(rb.object()));
-        s.chainKey = key;
+        s.worldSeen = seen;
         ++s.teleports;  // its colliders check whether the object's scale changed with it
     }
 }
@@ -239,7 +274,7 @@ Pose PhysicsSystem::colliderOffset(const Collider& c, Vec3 scale) const {
 
 void PhysicsSystem::addColliderToWorld(Collider& c) {
     Collider::State& s = c.sim_.value;
-    physics_.removeCollider(s.id);
+    dropCollider(s.id);
     Rigidbody* owner = s.owner.get();
     s.scale = c.transform().lossyScale();
     s.shape = c.shapeKey();
@@ -251,15 +286,26 @@ void PhysicsSystem::addColliderToWorld(Collider& c) {
     }
     d.user = s.user;
     s.id = physics_.addCollider(owner ? ensureBody(*owner) : BodyId{}, d);
-    s.chainKey = chainKey(c.object(), owner ? &owner->object() : nullptr);
+    s.worldSeen = c.transform().worldVersion();
+    s.placed = placementKey(c.object(), owner ? &owner->object() : nullptr);
     s.ownerTeleports = owner ? owner->sim_.value.teleports : 0;
 }
 
 void PhysicsSystem::syncCollider(Collider& c) {
     Collider::State& s = c.sim_.value;
+    // Nothing moved up the chain since the last look (a teleport of its body would have shown
+    // there too) and no body came or went: only its own fields can have changed.
+    const std::uint64_t seen = c.transform().worldVersion();
+    if (seen == s.worldSeen && !membershipDirty_) {
+        if (!present(s.id, s.confirmed) || c.shapeKey() != s.shape) addColliderToWorld(c);
+        return;
+    }
     Rigidbody* owner = s.owner.get();
-    const std::uint64_t key = chainKey(c.object(), owner ? &owner->object() : nullptr);
-    const bool moved = key != s.chainKey;
+    const std::uint64_t key = seen == s.worldSeen
+                                  ? s.placed
+                                  : placementKey(c.object(), owner ? &owner->object() : nullptr);
+    s.worldSeen = seen;
+    const bool moved = key != s.placed;
     bool rescaled = moved;
     if (owner && owner->sim_.value.teleports != s.ownerTeleports) {
         rescaled = true;
@@ -271,16 +317,16 @@ void PhysicsSystem::syncCollider(Collider& c) {
         if (now != owner || s.hasOwner != (now != nullptr)) {
             s.owner = Ref<Rigidbody>(now);
             s.hasOwner = now != nullptr;
-            physics_.removeCollider(s.id);
+            dropCollider(s.id);
             s.id = {};
         }
     }
-    if (!physics_.contains(s.id) || c.shapeKey() != s.shape ||
+    if (!present(s.id, s.confirmed) || c.shapeKey() != s.shape ||
         (rescaled && c.transform().lossyScale() != s.scale)) {
         addColliderToWorld(c);
     } else if (moved) {
         physics_.setColliderOffset(s.id, colliderOffset(c, s.scale));
-        s.chainKey = key;
+        s.placed = key;
     }
 }
 
@@ -293,15 +339,19 @@ Pose PhysicsSystem::wheelMount(const WheelCollider& w) const {
 void PhysicsSystem::syncWheel(WheelCollider& w) {
     WheelCollider::State& s = w.sim_.value;
     Rigidbody* owner = s.owner.get();
-    std::uint64_t key = chainKey(w.object(), owner ? &owner->object() : nullptr);
-    if (key != s.chainKey || membershipDirty_ || !owner) {
+    const std::uint64_t seen = w.transform().worldVersion();
+    std::uint64_t key = seen == s.worldSeen && owner
+                            ? s.placed
+                            : placementKey(w.object(), owner ? &owner->object() : nullptr);
+    s.worldSeen = seen;
+    if (key != s.placed || membershipDirty_ || !owner) {
         Rigidbody* now = bodyAbove(w.object());
         if (now != owner) {
-            physics_.removeWheel(s.id);
+            dropWheel(s.id);
             s.id = {};
             s.owner = Ref<Rigidbody>(now);
             owner = now;
-            if (owner) key = chainKey(w.object(), &owner->object());
+            if (owner) key = placementKey(w.object(), &owner->object());
         }
     }
     if (!owner) {
@@ -313,20 +363,31 @@ void PhysicsSystem::syncWheel(WheelCollider& w) {
         return;
     }
     WheelSettings settings = w.settings();
-    const bool known = physics_.contains(s.id);
+    const bool known = present(s.id, s.confirmed);
     settings.mount =
-        known && key == s.chainKey && w.center == s.center ? s.settings.mount : wheelMount(w);
+        known && key == s.placed && w.center == s.center ? s.settings.mount : wheelMount(w);
     if (!known) {
         s.id = physics_.addWheel(ensureBody(*owner), settings);
-    } else if (!(settings == s.settings)) {
+        s.settings = settings;
+        s.inputsKnown = false;
+    } else if (!sameBits(settings, s.settings)) {
         physics_.setWheelSettings(s.id, settings);
+        s.settings = settings;
     }
-    s.settings = settings;
     s.center = w.center;
-    s.chainKey = key;
-    physics_.setMotorTorque(s.id, w.motorTorque);
-    physics_.setBrakeTorque(s.id, w.brakeTorque);
-    physics_.setSteerAngle(s.id, w.steerAngle);
+    s.placed = key;
+    // The inputs change from step to step only while someone drives; unchanged ones are not
+    // sent again.
+    const WheelCollider::Inputs inputs{w.motorTorque, w.brakeTorque, w.steerAngle};
+    if (s.inputsKnown && inputs == s.inputs) return;
+    if (!s.inputsKnown || inputs.motor != s.inputs.motor)
+        physics_.setMotorTorque(s.id, inputs.motor);
+    if (!s.inputsKnown || inputs.brake != s.inputs.brake)
+        physics_.setBrakeTorque(s.id, inputs.brake);
+    if (!s.inputsKnown || inputs.steer != s.inputs.steer)
+        physics_.setSteerAngle(s.id, inputs.steer);
+    s.inputs = inputs;
+    s.inputsKnown = true;
 }
 
 void PhysicsSystem::sync() {
@@ -393,7 +454,7 @@ void PhysicsSystem::writeBack() {
             continue;
         }
         rb->transform().setPose(p.position, p.rotation);
-        s.chainKey = chainKey(rb->object(), nullptr);
+        s.worldSeen = rb->transform().worldVersion();  // its own write is no teleport
     }
 }
 

@@ -133,6 +133,14 @@ private:
     Pose wheelMount(const WheelCollider& wheel) const;
     Collider* colliderOfUser(std::uint64_t user) const;
     void collectTriggerPairs();
+    // Removals from the PhysicsWorld, counted (see present).
+    void dropBody(BodyId id);
+    void dropCollider(ColliderId id);
+    void dropWheel(WheelId id);
+    /// True when `id` is still in the PhysicsWorld; `confirmed` keeps the removal count at
+    /// which it was last found.
+    template <class Id>
+    bool present(Id id, std::uint64_t& confirmed) const;
 
     World& world_;
     PhysicsWorld physics_;
@@ -142,6 +150,7 @@ private:
     std::vector<std::pair<std::uint64_t, Ref<Collider>>> users_;  // sorted by user id
     std::uint64_t nextUser_ = 1;
     bool membershipDirty_ = true;
+    std::uint64_t removals_ = 0;
     std::vector<TouchingPair> touching_;
     std::vector<ObjectPair> objectPairs_;
 };

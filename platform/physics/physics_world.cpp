@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/programmer_error.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/wheel_dynamics.h"
 
@@ -151,11 +152,19 @@ void releaseSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& freeSlots
     freeSlots.push_back(index);
 }
 
+// The part a handle names, or nullptr. The empty handle quietly names nothing; a handle to a
+// removed part is a programmer's mistake (ProgrammerErrors) unless `quiet` (contains()).
 template <class Slot, class Id>
-Slot* findSlot(std::vector<Slot>& slots, Id id) {
-    if (!id || id.index >= slots.size()) return nullptr;
-    Slot& slot = slots[id.index];
-    return slot.alive && slot.generation == id.generation ? &slot : nullptr;
+Slot* findSlot(std::vector<Slot>& slots, Id id, const char* kind, bool quiet = false) {
+    if (!id) return nullptr;
+    Slot* slot = id.index < slots.size() ? &slots[id.index] : nullptr;
+    if (slot && slot->alive && slot->generation == id.generation) return slot;
+    if (!quiet)
+        ProgrammerErrors::report(kind, std::string("physics: a stale ") + kind + " (slot " +
+                                           std::to_string(id.index) + ", generation " +
+                                           std::to_string(id.generation) +
+                                           ") was used; what it named was removed");
+    return nullptr;
 }
 
 }  // namespace
@@ -233,9 +242,17 @@ struct PhysicsWorld::Impl {
 
     // The world's const readers reach the Impl through impl_ as non-const; Bullet's queries
     // (ray tests, bounds) are not const-correct.
-    Body* find(BodyId id) { return findSlot(bodies, id); }
-    Collider* find(ColliderId id) { return findSlot(colliders, id); }
-    Wheel* find(WheelId id) { return findSlot(wheels, id); }
+    Body* find(BodyId id) { return findSlot(bodies, id, "BodyId"); }
+    Collider* find(ColliderId id) { return findSlot(colliders, id, "ColliderId"); }
+    Wheel* find(WheelId id) { return findSlot(wheels, id, "WheelId"); }
+    // For contains() and removal, where a stale handle is no mistake.
+    Body* findQuietly(BodyId id) { return findSlot(bodies, id, "BodyId", true); }
+    Collider* findQuietly(ColliderId id) { return findSlot(colliders, id, "ColliderId", true); }
+    Wheel* findQuietly(WheelId id) { return findSlot(wheels, id, "WheelId", true); }
+    template <class Id>
+    bool has(Id id) {
+        return findQuietly(id) != nullptr;
+    }
 
     ColliderId idOf(std::uint32_t slot) const { return {slot, colliders[slot].generation}; }
     BodyId bodyIdOf(std::uint32_t slot) const { return {slot, bodies[slot].generation}; }
@@ -434,7 +451,7 @@ BodyId PhysicsWorld::addBody(const BodyDesc& desc) {
 
 void PhysicsWorld::removeBody(BodyId id) {
     Impl& w = *impl_;
-    Impl::Body* b = w.find(id);
+    Impl::Body* b = w.findQuietly(id);  // removing twice is harmless
     if (!b) return;
     // Copies: removing a collider or wheel edits the body's lists.
     // The body leaves first, while the shapes it is made of still exist.
@@ -448,7 +465,7 @@ void PhysicsWorld::removeBody(BodyId id) {
 }
 
 bool PhysicsWorld::contains(BodyId id) const {
-    return impl_->find(id) != nullptr;
+    return impl_->has(id);
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
@@ -687,7 +704,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ColliderDesc& desc) {
 
 void PhysicsWorld::removeCollider(ColliderId id) {
     Impl& w = *impl_;
-    Impl::Collider* c = w.find(id);
+    Impl::Collider* c = w.findQuietly(id);  // gone already with its body, or removed twice
     if (!c) return;
     w.leaveWorld(*c);
     const std::uint32_t bodySlot = c->body;
@@ -702,7 +719,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
 }
 
 bool PhysicsWorld::contains(ColliderId id) const {
-    return impl_->find(id) != nullptr;
+    return impl_->has(id);
 }
 
 void PhysicsWorld::setColliderEnabled(ColliderId id, bool enabled) {
@@ -803,7 +820,7 @@ WheelId PhysicsWorld::addWheel(BodyId bodyId, const WheelSettings& settings) {
 
 void PhysicsWorld::removeWheel(WheelId id) {
     Impl& w = *impl_;
-    Impl::Wheel* wheel = w.find(id);
+    Impl::Wheel* wheel = w.findQuietly(id);  // gone already with its body, or removed twice
     if (!wheel) return;
     Impl::Body& b = w.bodies[wheel->body];
     b.wheels.erase(std::find(b.wheels.begin(), b.wheels.end(), id.index));
@@ -812,7 +829,7 @@ void PhysicsWorld::removeWheel(WheelId id) {
 }
 
 bool PhysicsWorld::contains(WheelId id) const {
-    return impl_->find(id) != nullptr;
+    return impl_->has(id);
 }
 
 void PhysicsWorld::setWheelSettings(WheelId id, const WheelSettings& settings) {

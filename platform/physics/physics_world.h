@@ -32,8 +32,11 @@
 //   that stops overlapping, because it moved, was disabled or removed, leaves at the next step.
 // - Ray casts and wheels see enabled solid colliders only, never triggers. A ray that starts
 //   inside a collider does not see that collider.
-// - Calls with the handle of a removed part (or of another part's kind of owner) do nothing and
-//   read as zero, false or nothing. Out-of-range numbers are clamped to the nearest sensible one.
+// - Calls with the handle of a removed part do nothing and read as zero, false or nothing, and
+//   are a programmer's mistake (ProgrammerErrors: they stop debug and sanitizer builds, release
+//   builds say so once); contains() and the remove calls take such a handle quietly (a body's
+//   removal takes its colliders and wheels with it). The empty handle quietly names nothing.
+//   Out-of-range numbers are clamped to the nearest sensible one.
 // - The same calls in the same order give the same poses, bit for bit.
 // - Not thread-safe; one thread (the engine's main thread) uses a world.
 

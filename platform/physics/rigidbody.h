@@ -75,7 +75,7 @@ private:
         BodyId id;
         bool attached = false;        // enabled on an active object, known to the system
         bool listed = false;          // in the system's body list
-        std::uint64_t chainKey = 0;   // transforms of the object and its ancestors, last seen
+        std::uint64_t worldSeen = 0;  // the object's Transform::worldVersion, last seen
         std::uint64_t teleports = 0;  // moves by others' writes, counted
         float mass = 0;
         bool kinematic = false;

@@ -103,9 +103,11 @@ private:
         WheelId id;
         bool attached = false;
         Ref<Rigidbody> owner;
-        Vec3 center;          // the center the mount was last worked out for
-        bool warned = false;  // "no body" was logged
-        std::uint64_t chainKey = 0;
+        Vec3 center;                  // the center the mount was last worked out for
+        bool warned = false;          // "no body" was logged
+        std::uint64_t worldSeen = 0;  // as Collider::State's
+        std::uint64_t placed = 0;
+        std::uint64_t confirmed = ~std::uint64_t{0};  // removal count when id was last found
         WheelSettings settings;  // as last given to the PhysicsWorld (before its clamping)
         Inputs inputs;
         bool inputsKnown = false;

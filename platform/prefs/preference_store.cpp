@@ -25,13 +25,8 @@ bool sameValue(const PreferenceValue& a, const PreferenceValue& b) {
            std::bit_cast<std::uint32_t>(std::get<float>(b));
 }
 
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "\"" + text + "\"" when
-// optimising.
 std::string quoted(std::string_view key) {
-    std::string out = "\"";
-    out += PreferenceFile::encodeKey(key);
-    out += '"';
-    return out;
+    return "\"" + PreferenceFile::encodeKey(key) + "\"";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 namespace triform {
 
-Component::~Component() = default;
+Component::~Component() {
+    dropSubscriptions();  // one destroyed without being disabled must not stay subscribed
+}
 
 Transform& Component::transform() const {
     return object_->transform();

@@ -6,9 +6,12 @@
 // overrides: only components that override onUpdate are walked each frame, and so on.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "platform/scene/event.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/routine.h"
 
@@ -67,9 +70,50 @@ protected:
     /// Ends every routine of this component's object.
     void stopAllRoutines();
 
+    /// Calls `method` of this component whenever `event` is raised, until this component is
+    /// disabled: write it once, in onEnable (`listen(LevelComplete, &GamePlayManager::win)`),
+    /// and the subscription is dropped right after onDisable. For process-wide (static) events
+    /// and events of objects that outlive this component's enabled time.
+    template <class Signature, class Method>
+    requires std::is_member_function_pointer_v<Method>
+    void listen(Event<Signature>& event, Method method) {
+        using Owner = typename MemberOf<Method>::type;
+        static_assert(std::is_base_of_v<Component, Owner>);
+        event.add(static_cast<Owner*>(this), method);
+        Subscription s{&event, {}, &drop<Event<Signature>, Owner, Method>};
+        static_assert(sizeof(Method) <= sizeof(s.method));
+        std::memcpy(s.method, &method, sizeof(Method));
+        subscriptions_.push_back(s);
+    }
+
 private:
     friend class World;
     friend class SceneObject;
+
+    template <class M>
+    struct MemberOf;
+    template <class C, class F>
+    struct MemberOf<F C::*> {
+        using type = C;
+    };
+    // One listen(): the event, the method (its bytes) and how to remove it again.
+    struct Subscription {
+        void* event;
+        unsigned char method[16];
+        void (*remove)(void* event, Component& self, const unsigned char* method);
+    };
+    template <class E, class Owner, class Method>
+    static void drop(void* event, Component& self, const unsigned char* bytes) {
+        Method method;
+        std::memcpy(&method, bytes, sizeof(Method));
+        static_cast<E*>(event)->remove(static_cast<Owner*>(&self), method);
+    }
+    /// Removes every listen() subscription (the world calls it after onDisable).
+    void dropSubscriptions() {
+        for (const Subscription& s : subscriptions_) s.remove(s.event, *this, s.method);
+        subscriptions_.clear();  // keeps its capacity: enabling again allocates nothing
+    }
+
     friend class ClassInfo;
     friend class AnyRef;
     friend class Registry;
@@ -97,6 +141,7 @@ private:
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
     std::int32_t listIndex_[3] = {-1, -1, -1};  // physics, update, late
+    std::vector<Subscription> subscriptions_;   // from listen(), until disabled
 };
 
 }  // namespace triform

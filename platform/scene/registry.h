@@ -14,6 +14,9 @@
 // and writes fields, calls methods and raises events by them. Field types understood:
 // bool, int, float, double, std::string, Vec3, enums with EnumNames, ObjectRef, Ref<T>,
 // AnyRef, shared pointers to assets, Binding, and std::vector of any of these.
+//
+// Game headers include the small platform/scene/reflect_fwd.h instead of this one; their source
+// files include this one.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +36,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/value.h"
 
@@ -40,12 +44,6 @@ namespace triform {
 
 class SceneObject;
 class ClassInfo;
-
-/// Names for the values of an enum used as a field or a method argument. Specialise:
-///   template <> struct EnumNames<Side> { static constexpr std::pair<const char*, Side> values[] =
-///       {{"left", Side::left}, {"right", Side::right}}; };
-template <class E>
-struct EnumNames;
 
 /// What a field load needs from the scene being built.
 class LoadContext {
@@ -100,9 +98,6 @@ struct FieldOps {
     /// Rewrites references into a copied tree.
     void (*remap)(void* field, const RefRemap& m);
 };
-
-template <class T, class = void>
-struct FieldTraits;  // ops() for each supported type; see registry.cpp and below
 
 /// One declared field (instance or static).
 struct FieldInfo {

@@ -31,7 +31,7 @@ void SiblingList::close() const {
 }
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), name_(std::move(name)), transform_(*this, world.transformClock_) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -73,7 +73,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     parent_ = parent;
     world_->noteOrderChanged();
     (parent_ ? parent_->children_ : world_->roots_).add(*this);
-    if (keepWorldPose) transform_.setPose(pos, rot);
+    if (keepWorldPose)
+        transform_.setPose(pos, rot);
+    else
+        transform_.noteChanged();
     if (!awaitingBuild_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -6,15 +6,30 @@ namespace triform {
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    noteChanged();
 }
 void Transform::setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
-    ++version_;
+    noteChanged();
 }
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    noteChanged();
+}
+
+void Transform::noteChanged() {
+    version_ = ++clock_->now;
+    handDown(version_);
+}
+
+void Transform::handDown(std::uint64_t stamp) {
+    worldVersion_ = stamp;
+    for (SceneObject* child : owner_->children()) {
+        Transform& t = child->transform();
+        // Newer than anything read: it and its descendants read as changed already.
+        if (t.worldVersion_ > clock_->seen) continue;
+        t.handDown(stamp);
+    }
 }
 
 Vec3 Transform::position() const {

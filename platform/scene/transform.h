@@ -1,6 +1,16 @@
 #pragma once
 // The transform of a scene object: local position, rotation and scale; the world pose is
 // derived through the parents on every read. Setting a world pose keeps the parent.
+//
+// Transforms report their own changes, so that systems need not poll them. Every change takes a
+// fresh stamp from its world's TransformClock (stamps only grow):
+// - version() is the stamp of the last change of this transform itself (a write, or a new
+//   parent);
+// - worldVersion() moves whenever the world pose may have moved: a change of this transform or of
+//   any ancestor. A write hands its stamp down to the descendants; it stops at a descendant
+//   whose stamp is newer than the last worldVersion() anyone read, whose own descendants are
+//   newer still, so writing a parent and then each of its children costs one pass.
+// A system keeps the worldVersion() it last saw and compares; equal means nothing moved.
 
 #include <cstdint>
 
@@ -10,9 +20,17 @@ namespace triform {
 
 class SceneObject;
 
+/// The stamps of one world's transforms (see the top of this file).
+struct TransformClock {
+    std::uint64_t now = 0;   ///< the newest stamp handed out
+    std::uint64_t seen = 0;  ///< `now` when a worldVersion() was last read
+};
+
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    /// A transform of `owner`, stamped from `clock` (its world's; it outlives the transform).
+    Transform(SceneObject& owner, TransformClock& clock)
+        : owner_(&owner), clock_(&clock), version_(++clock.now), worldVersion_(version_) {}
 
     /// The object this transform belongs to.
     SceneObject& object() const { return *owner_; }
@@ -53,16 +71,28 @@ public:
     /// Turns the object so its forward axis points at `worldPoint` (up stays world up).
     void lookAt(Vec3 worldPoint);
 
-    /// Bumped on every change of this transform (not of its parents); physics and navigation
-    /// use it to tell a teleport from their own writes.
+    /// The stamp of the last change of this transform itself (not of its parents).
     std::uint64_t version() const { return version_; }
+    /// Differs from any earlier reading once the world pose may have moved (this transform or
+    /// an ancestor changed, or a new parent on the way up).
+    std::uint64_t worldVersion() const {
+        clock_->seen = clock_->now;
+        return worldVersion_;
+    }
+
+    /// Stamps a change of this transform that is not a write (a new parent).
+    void noteChanged();
 
 private:
-    SceneObject* owner_;  // the object embeds this transform
+    void handDown(std::uint64_t stamp);
+
+    SceneObject* owner_;     // the object embeds this transform
+    TransformClock* clock_;  // its world's
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    std::uint64_t version_ = 0;
+    std::uint64_t version_;
+    std::uint64_t worldVersion_;
 };
 
 }  // namespace triform

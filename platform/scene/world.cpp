@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/base/programmer_error.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/registry.h"
 
@@ -56,15 +57,26 @@ void guarded(World& w, const char* who, const char* what, F&& f) noexcept {
 }  // namespace
 
 namespace detail {
-SceneObject* resolveObject(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+// A handle of the active world resolves; one of a world that has ended reads as empty (a static
+// field kept from an earlier world); one of another world that still lives is a programmer's
+// mistake: it would quietly read as empty while its target is there.
+bool ofActiveWorld(std::uint32_t world) {
     World* w = gActive;
-    if (!w || world == 0 || w->serial() != world) return nullptr;
-    return w->objectAt(index, generation);
+    if (!w || world == 0) return false;
+    if (w->serial() == world) return true;
+    for (const World* other : gLive)
+        if (other->serial() == world)
+            ProgrammerErrors::report("handle of another world",
+                                     "scene: a handle of world " + std::to_string(world) +
+                                         " was resolved while world " +
+                                         std::to_string(w->serial()) + " is active");
+    return false;
+}
+SceneObject* resolveObject(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+    return ofActiveWorld(world) ? gActive->objectAt(index, generation) : nullptr;
 }
 Component* resolveComponent(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
-    World* w = gActive;
-    if (!w || world == 0 || w->serial() != world) return nullptr;
-    return w->componentAt(index, generation);
+    return ofActiveWorld(world) ? gActive->componentAt(index, generation) : nullptr;
 }
 }  // namespace detail
 
@@ -250,6 +262,7 @@ void World::disableComponent(Component& c) {
     c.live_ = false;
     leave(c);
     guarded(c, "disable", [&] { c.onDisable(); });
+    c.dropSubscriptions();
 }
 
 void World::queueStart(Component& c) {

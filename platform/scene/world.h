@@ -289,6 +289,7 @@ private:
     std::vector<std::uint32_t> freeComponentSlots_;
     SiblingList roots_;
     std::size_t liveObjects_ = 0;
+    TransformClock transformClock_;
     // Epochs of the tag look-ups: tagged_ moves when anything happens to an object that has a
     // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
     std::uint64_t taggedEpoch_ = 1, anyEpoch_ = 1;

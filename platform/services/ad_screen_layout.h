@@ -47,7 +47,7 @@ public:
     /// Canvas units per ad-size unit (a 320 x 50 banner is 640 x 100 on a 1080-high canvas).
     static constexpr float kCanvasUnitsPerAdUnit = 2;
     /// Size of a full-screen ad's close button, canvas units.
-    static constexpr float kCloseWidth = 300, kCloseHeight = 110, kCloseMargin = 40;
+    static constexpr float kCloseWidth = 400, kCloseHeight = 110, kCloseMargin = 40;
 
     /// The parts of `onScreen` (SimulatedAdNetwork::onScreen order: banners, then the
     /// full-screen ad) on a canvas of `width` x `height` units.

@@ -147,6 +147,7 @@ struct WindowHost::Impl {
 };
 
 WindowHost::Impl::~Impl() {
+    parts.clear();  // the audio output closes its device while SDL is still up
     for (SDL_GameController* p : pads) SDL_GameControllerClose(p);
     dev.reset();
     ui.reset();

@@ -1,8 +1,10 @@
-// What a player hears in level 1, measured: the shipped GamePlay scene and its sound files run
-// headless at 60 frames a second through the whole game, and the AudioMixer mixes after every
-// frame as the window host does. The level music is audible, silent while paused and back on
-// resume, a button click and a form switch each add a short burst and nothing else, and a
-// stored music volume of 0 silences the music.
+// What a player hears in level 1 and in the menu, measured: the shipped scenes and their
+// sound files run headless at 60 frames a second through the whole game, and the AudioMixer
+// mixes after every frame as the window host does. The level music is audible, silent while
+// paused and back on resume (the level's own pause and resume buttons pressed), a button click
+// and a form switch each add a short burst and nothing else, the complete jingle sounds at the
+// goal, and a stored music volume of 0 silences the music. The menu plays its music, and Play
+// leads to the selection music.
 //
 // A burst is measured as the difference between two runs that differ only by the press: the
 // game is deterministic, so everything else cancels to the sample.
@@ -16,9 +18,11 @@
 
 #include "app/game_app.h"
 #include "audio/sound_manager_game_play.h"
+#include "level/game_play_manager.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
+#include "tests/support/press_button.h"
 #include "tests/support/temp_folder.h"
 
 namespace triform {
@@ -31,10 +35,14 @@ struct Heard {
     std::vector<float> left;       // the mixed left channel, kPerFrame samples per frame
     std::vector<std::string> bad;  // messages about bad files
     int toRobotPlays = 0;
+    bool musicAtEnd = true;  // the level music still playing at the end
+    int completePlays = 0;
 };
 
-/// Plays GamePlay (level 1) for `frames` frames, calling `at(frame, world)` before each.
-Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1) {
+/// Plays `scene` (GamePlay: level 1) for `frames` frames, calling `at(frame, world)` before
+/// each; `storedMusic` at 0 or more is the music volume stored before the game starts.
+Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1,
+           const char* scene = "GamePlay") {
     test::TempFolder data;
     GameAppOptions options;
     options.scenesDir = TRIFORM_SCENES_DIR;
@@ -45,7 +53,7 @@ Heard play(int frames, const std::function<void(int, World&)>& at, float storedM
     Heard run;
     AudioMixer mixer(
         TRIFORM_SCENES_DIR, [&](std::string_view m) { run.bad.emplace_back(m); }, kRate);
-    w.loadScene("GamePlay");
+    w.loadScene(scene);
     std::vector<float> block(2 * kPerFrame);
     for (int f = 0; f < frames; ++f) {
         at(f, w);
@@ -53,8 +61,13 @@ Heard play(int frames, const std::function<void(int, World&)>& at, float storedM
         mixer.mix(w, block.data(), kPerFrame);
         for (int k = 0; k < kPerFrame; ++k) run.left.push_back(block[2 * k]);
     }
-    if (SceneObject* o = w.findByPath("/SoundManager/ToRobot"))
-        if (auto* s = o->getComponent<AudioSource>()) run.toRobotPlays = s->playCount();
+    auto source = [&w](const char* path) {
+        SceneObject* o = w.findByPath(path);
+        return o ? o->getComponent<AudioSource>() : nullptr;
+    };
+    if (AudioSource* s = source("/SoundManager/ToRobot")) run.toRobotPlays = s->playCount();
+    if (AudioSource* s = source("/SoundManager/levelComplete")) run.completePlays = s->playCount();
+    if (AudioSource* s = source("/SoundManager/gp")) run.musicAtEnd = s->isPlaying();
     return run;
 }
 
@@ -73,35 +86,17 @@ std::vector<float> difference(const std::vector<float>& a, const std::vector<flo
     return d;
 }
 
-// The pause dialogue's pause and resume, as the level's pause button and resume button do
-// them to the engine: time stands still and the listener volume goes to 0, then back.
-void pause(World& w) {
-    w.time().setTimeScale(0);
-    w.setListenerVolume(0);
-}
-void resume(World& w) {
-    w.time().setTimeScale(1);
-    if (auto* s = soundManagerGamePlay::instance.get()) s->playGp(true);
-    w.setListenerVolume(1);
-}
-
-void press(World& w, const char* path) {
-    SceneObject* o = w.findByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<Button>();
-    ASSERT_NE(b, nullptr) << path;
-    EXPECT_TRUE(b->click()) << path << " refused the press";
-}
-
-constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kEnd = 660;
+constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kGoalAt = 600,
+              kEnd = 720;
 
 void script(int f, World& w, bool click, bool swap) {
-    if (f == kPauseAt) pause(w);
-    if (f == kResumeAt) resume(w);
+    if (f == kPauseAt) test::pressButton(w, "/Canvas/Pause");
+    if (f == kResumeAt) test::pressButton(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }
-    if (swap && f == kSwapAt) press(w, "/Canvas/SwapButton");
+    if (swap && f == kSwapAt) test::pressButton(w, "/Canvas/SwapButton");
+    if (f == kGoalAt) GamePlayManager::LevelComplete.raise();  // what the goal trigger raises
 }
 
 TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
@@ -119,6 +114,11 @@ TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
     EXPECT_LT(rms(extra, kClickAt + 14, kSwapAt), 1e-6) << "a short one: over within 0.25 s";
     EXPECT_GT(rms(extra, kSwapAt, kSwapAt + 60), 0.02) << "the switch to the robot sounds";
     EXPECT_EQ(pressed.toRobotPlays, 1);
+
+    // At the goal the music stops and the complete jingle is what is heard.
+    EXPECT_FALSE(plain.musicAtEnd);
+    EXPECT_EQ(plain.completePlays, 1);
+    EXPECT_GT(rms(plain.left, kGoalAt + 2, kGoalAt + 60), 0.02) << "the complete jingle sounds";
 }
 
 TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {
@@ -128,6 +128,24 @@ TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {
     const Heard heard = play(
         120, [](int, World&) {}, 1.0f);
     EXPECT_GT(rms(heard.left, 10, 120), 0.05);
+}
+
+TEST(MenuSound, TheMenuMusicPlaysAndPlayLeadsToTheSelectionMusic) {
+    bool selectionPlaying = false;
+    const Heard menu = play(
+        240,
+        [&](int f, World& w) {
+            if (f == 120) test::pressButton(w, "/Canvas/MainMenu/Play");
+            if (f == 239) {
+                SceneObject* o = w.findByPath("/SoundManager/SelectionScreenMusic");
+                selectionPlaying = o && o->getComponent<AudioSource>()->isPlaying();
+            }
+        },
+        -1, "Main_Menu");
+    EXPECT_TRUE(menu.bad.empty()) << menu.bad.front();
+    EXPECT_GT(rms(menu.left, 10, 120), 0.02) << "the menu music is audible";
+    EXPECT_TRUE(selectionPlaying);
+    EXPECT_GT(rms(menu.left, 130, 240), 0.02) << "the selection screens have music too";
 }
 
 }  // namespace

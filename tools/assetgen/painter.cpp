@@ -180,6 +180,26 @@ void Canvas::text(std::string_view s, float cx, float top, float size, Color c) 
     }
 }
 
+void Canvas::draw(const Canvas& src, float x, float y, float w, float h) {
+    for (int py = 0; py < height_; ++py) {
+        for (int px = 0; px < width_; ++px) {
+            const float u = (static_cast<float>(px) + 0.5f - x) / w;
+            const float v = (static_cast<float>(py) + 0.5f - y) / h;
+            if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+            const Color& c = src.pixels_[static_cast<std::size_t>(
+                static_cast<int>(v * static_cast<float>(src.height_)) * src.width_ +
+                static_cast<int>(u * static_cast<float>(src.width_)))];
+            Color& d = pixels_[static_cast<std::size_t>(py * width_ + px)];
+            const float outA = c.a + d.a * (1 - c.a);
+            if (outA <= 0) continue;
+            d.r = (c.r * c.a + d.r * d.a * (1 - c.a)) / outA;
+            d.g = (c.g * c.a + d.g * d.a * (1 - c.a)) / outA;
+            d.b = (c.b * c.a + d.b * d.a * (1 - c.a)) / outA;
+            d.a = outA;
+        }
+    }
+}
+
 void Canvas::shade(float amount) {
     for (int y = 0; y < height_; ++y) {
         const float k = 1.0f - amount * static_cast<float>(y) / static_cast<float>(height_);

@@ -46,6 +46,8 @@ public:
     void paintOutlined(const Shape& s, Color c, Color outline, float border);
     /// Writes `text` in the painter's own block letters, `size` pixels tall, centred on cx.
     void text(std::string_view text, float cx, float top, float size, Color c);
+    /// Paints `src` scaled into the rectangle (x, y, w, h), blended by its alpha.
+    void draw(const Canvas& src, float x, float y, float w, float h);
     /// Darkens towards the bottom by `amount` (0 to 1): a cheap light from above.
     void shade(float amount);
     /// 8-bit RGBA, rows top first.

@@ -183,17 +183,20 @@ Canvas brakeButton(bool applied) {
 }
 
 Canvas logo(int variant) {
-    Canvas c(256, 128);
+    // The plate behind the menu's title: the scene writes the name across its middle, the
+    // plate carries the three forms at its ends. Variant 1 is the blue twin the menu blinks to.
+    Canvas c(512, 148);
     c.fill({0, 0, 0, 0});
-    const Color front = variant == 0 ? rgb(255, 200, 40) : rgb(90, 200, 255);
-    const Color back = variant == 0 ? rgb(200, 40, 40) : rgb(30, 60, 170);
-    c.paintOutlined(roundRect(6, 14, 250, 114, 28), back, kInk, 5);
-    c.text("TRIFORM", 131, 41, 42, kInk);
-    c.text("TRIFORM", 128, 38, 42, front);
-    // Three little marks under the name: car, robot, dinosaur colours.
-    c.paint(circle(104, 102, 5), rgb(230, 60, 40));
-    c.paint(circle(128, 102, 5), rgb(90, 140, 230));
-    c.paint(circle(152, 102, 5), rgb(70, 180, 80));
+    const Color plate = variant == 0 ? rgb(242, 140, 26) : rgb(26, 115, 242);
+    const Color rim = variant == 0 ? rgb(255, 214, 90) : rgb(140, 210, 255);
+    c.paintOutlined(roundRect(8, 8, 504, 140, 40), rim, kInk, 5);
+    const Shape inner = roundRect(18, 18, 494, 130, 32);
+    c.paint(inner, plate);
+    c.paint([inner](float x,
+                    float y) { return inner(x, y) && std::fmod(x - y + 400.0f, 40.0f) < 12.0f; },
+            lerp(plate, kWhite, 0.18f));
+    c.draw(carIcon(), 24, 24, 100, 100);
+    c.draw(dinoIcon(), 400, 24, 100, 100);
     return c;
 }
 

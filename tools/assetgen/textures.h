@@ -34,7 +34,7 @@ Canvas brakePedal();
 Canvas arrow(bool right);
 /// The brake toggle: released (grey) and applied (lit red).
 Canvas brakeButton(bool applied);
-/// The game's logo; `variant` 1 swaps the colours for the menu's blinking pair.
+/// The plate of the menu's title; `variant` 1 is the blue twin of the blinking pair.
 Canvas logo(int variant);
 /// A house-ad tile promoting one of our other games (1 to 3); the scene writes its texts.
 Canvas houseAd(int index);

@@ -28,7 +28,9 @@ struct Declared {
 nlohmann::json readJson(const std::filesystem::path& p) {
     std::ifstream in(p);
     EXPECT_TRUE(in.good()) << "cannot read " << p.filename();
-    return nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << p.filename() << " is not valid JSON";
+    return j;
 }
 
 // Walks a scene file: its "assets" lists anywhere, and the files it includes, once each.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/programmer_error.h"
+
 #include <cmath>
 #include <functional>
 
@@ -222,9 +224,10 @@ TEST(NavWorldChase, AgentsGoRoundTheWallAndTheHole) {
     }
 }
 
-TEST(NavWorldAgents, HandlesOfRemovedAgentsReadAsGone) {
+TEST(NavWorldAgents, HandlesOfRemovedAgentsReadAsGoneAndAreProgrammerErrors) {
     NavWorld world{navtest::build(navtest::openFloor())};
     const NavAgentId first = world.addAgent({5, 0, 5});
+    ProgrammerErrors::Catch caught;
     world.removeAgent(first);
     EXPECT_FALSE(world.contains(first));
     const NavAgentId second = world.addAgent({10, 0, 10});  // reuses the slot
@@ -238,6 +241,12 @@ TEST(NavWorldAgents, HandlesOfRemovedAgentsReadAsGone) {
     EXPECT_EQ(world.position(first), Vec3{});
     EXPECT_EQ(world.agentCount(), 1u);
     EXPECT_FALSE(NavAgentId{});
+    // setDestination, setStopped and position; contains and the second removal are quiet.
+    ASSERT_EQ(caught.messages().size(), 3U);
+    EXPECT_EQ(caught.messages()[0], "navigation: a stale NavAgentId (slot " +
+                                        std::to_string(first.index) + ", generation " +
+                                        std::to_string(first.generation) +
+                                        ") was used; its agent was removed");
 }
 
 // More agents than the crowd was first made for, some added before there is a mesh at all: all

@@ -278,6 +278,26 @@ TEST(PhysicsRaycast, AWorldWithoutASystemGetsOneAtItsFirstRay) {
     EXPECT_NEAR(hit->distance, 2.0f, 0.01f);
 }
 
+// Static geometry follows writes of its own transform and of a parent's, and stays put (for
+// rays) while nothing above it changes.
+TEST_F(PhysicsScene, StaticGeometryFollowsWritesAboveIt) {
+    SceneObject& holder = world.createObject("Holder");
+    box("Wall", {0, 0, 5}, {4, 4, 1}, 0, &holder);
+    auto distance = [&] {
+        const auto hit = raycast(world, {}, {0, 0, 1}, kFar);
+        return hit ? hit->distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4.5f, 0.01f);
+    steps(5);
+    EXPECT_NEAR(distance(), 4.5f, 0.01f);
+    holder.transform().setLocalPosition({0, 0, 2});
+    EXPECT_NEAR(distance(), 6.5f, 0.01f);
+    steps(1);
+    holder.transform().setLocalPosition({0, 0, 3});
+    steps(1);
+    EXPECT_NEAR(distance(), 7.5f, 0.01f);
+}
+
 // ---- wheels ------------------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
@@ -302,6 +322,17 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
     steps(100);
     EXPECT_GT(car.transform().position().z, 3.0f);
     EXPECT_GT(wheels[0]->rpm(), 0.0f);
+
+    // Inputs written later still reach the wheels: off the throttle and on the brakes it stops.
+    for (WheelCollider* w : wheels) {
+        w->motorTorque = 0;
+        w->brakeTorque = 3000;
+    }
+    steps(150);
+    const float stoppedAt = car.transform().position().z;
+    steps(20);
+    EXPECT_NEAR(car.transform().position().z, stoppedAt, 0.01f);
+    EXPECT_NEAR(wheels[0]->rpm(), 0.0f, 1.0f);
 
     // Hidden, the wheels report nothing and the car stays put.
     car.setActive(false);

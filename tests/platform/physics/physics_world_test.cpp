@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/programmer_error.h"
+
 #include <cstring>
 #include <ostream>
 
@@ -196,21 +198,35 @@ TEST(PhysicsWorld, ForcesActForOneStep) {
     EXPECT_GT(world.angularVelocity(turner).y, 0.0f);
 }
 
-TEST(PhysicsWorld, StaleHandlesDoNothing) {
+TEST(PhysicsWorld, StaleHandlesDoNothingAndAreProgrammerErrors) {
     PhysicsWorld world;
     const BodyId body = addBox(world, {0, 0, 0}, 1);
     const WheelId wheel = world.addWheel(body, {});
     const ColliderId collider = world.addCollider(body, ColliderDesc::sphere(1));
+    ProgrammerErrors::Catch caught;
     world.removeBody(body);
+    // Asking and removing again are no mistakes (the body took its parts with it).
     EXPECT_FALSE(world.contains(body));
     EXPECT_FALSE(world.contains(wheel));
     EXPECT_FALSE(world.contains(collider));
+    world.removeCollider(collider);
+    world.removeWheel(wheel);
+    world.removeBody(body);
+    world.pose(BodyId{});  // nor is the empty handle
+    EXPECT_TRUE(caught.messages().empty());
+    // Using them is: each call reads as zero and is reported.
     world.setPose(body, {{1, 2, 3}, {}});
     world.setMotorTorque(wheel, 100);
     EXPECT_EQ(world.pose(body), Pose{});
     EXPECT_EQ(world.motorTorque(wheel), 0.0f);
+    EXPECT_EQ(world.colliderUser(collider), 0U);
     EXPECT_FALSE(world.addCollider(body, ColliderDesc::box({1, 1, 1})));
     EXPECT_FALSE(world.addWheel(body, {}));
+    ASSERT_EQ(caught.messages().size(), 7U);
+    EXPECT_EQ(caught.messages()[0], "physics: a stale BodyId (slot " + std::to_string(body.index) +
+                                        ", generation 1) was used; what it named was removed");
+    EXPECT_NE(caught.messages()[1].find("a stale WheelId"), std::string::npos);
+    EXPECT_NE(caught.messages()[4].find("a stale ColliderId"), std::string::npos);
 
     // The freed slot is reused with a new generation: the old handle stays gone.
     const BodyId next = addBox(world, {0, 0, 0}, 1);

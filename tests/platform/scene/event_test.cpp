@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/registry.h"
+#include "platform/scene/world.h"
+
 namespace triform {
 namespace {
 
@@ -217,6 +220,52 @@ TEST(Event, ClearDuringARaiseLetsItFinish) {
     e.add(&b, &Listener::onPing);
     e.raise();
     EXPECT_EQ(calls, (Calls{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace triform
+
+// --- listen(): a subscription the component owns ------------------------------------------------
+
+namespace triform {
+namespace {
+
+struct Hearer : Component {
+    static Event<void(int)> Told;
+    Calls* calls = nullptr;
+    void onEnable() override { listen(Told, &Hearer::heard); }
+    void heard(int v) { calls->push_back(object().name() + " " + std::to_string(v)); }
+};
+Event<void(int)> Hearer::Told;
+
+TEST(Listen, ASubscriptionLastsWhileTheComponentIsEnabled) {
+    Registry::global().add<Hearer>("Hearer");  // so that instantiate can copy it
+    Calls calls;
+    {
+        World world;
+        SceneObject& a = world.createObject("A");
+        auto& h = a.addComponent<Hearer>();
+        h.calls = &calls;
+        world.runFrame(1.0 / 60);  // added after wake: enabled at once
+        SceneObject& b = world.createObject("B");
+        b.addComponent<Hearer>().calls = &calls;
+        Hearer::Told.raise(1);
+        h.setEnabled(false);
+        Hearer::Told.raise(2);
+        h.setEnabled(true);  // once again, not twice
+        Hearer::Told.raise(3);
+        a.setActive(false);  // hiding disables it
+        Hearer::Told.raise(4);
+        a.setActive(true);
+        world.destroy(b);
+        world.runFrame(1.0 / 60);
+        Hearer::Told.raise(5);
+        SceneObject& copy = world.instantiate(a);  // the copy subscribes its own
+        copy.setName("C");
+        Hearer::Told.raise(6);
+    }
+    EXPECT_EQ(calls, (Calls{"A 1", "B 1", "B 2", "B 3", "A 3", "B 4", "A 5", "A 6", "C 6"}));
+    EXPECT_EQ(Hearer::Told.count(), 0U);  // the world's end dropped every subscription
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/programmer_error.h"
+
 #include <memory>
 #include <vector>
 
@@ -76,17 +78,33 @@ TEST(Handles, EmptyOnceTheirWorldIsGone) {
     EXPECT_TRUE(ObjectRef(&b));
 }
 
-TEST(Handles, ANewerWorldMakesHandlesOfAnOlderOneEmpty) {
+TEST(Handles, AHandleOfAnotherLiveWorldIsAProgrammerErrorAndReadsAsEmpty) {
     World older;
     const ObjectRef h = &older.createObject("A");
+    const Ref<Component> c = &older.createObject("B").addComponent<Component>();
     ASSERT_TRUE(h);
     {
         World newer;
         EXPECT_EQ(World::active(), &newer);
+        ProgrammerErrors::Catch caught;
         EXPECT_FALSE(h);
+        EXPECT_FALSE(c);
+        ASSERT_EQ(caught.messages().size(), 2U);
+        EXPECT_EQ(caught.messages()[0],
+                  "scene: a handle of world " + std::to_string(older.serial()) +
+                      " was resolved while world " + std::to_string(newer.serial()) + " is active");
     }
     EXPECT_EQ(World::active(), &older);
     EXPECT_TRUE(h);
+    // A handle of a world that has ended is no mistake: it reads as empty, quietly.
+    ObjectRef gone;
+    {
+        World brief;
+        gone = &brief.createObject("C");
+    }
+    ProgrammerErrors::Catch caught;
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(caught.messages().empty());
 }
 
 TEST(Handles, WorldsDestroyedOutOfOrderLeaveNoDanglingActiveWorld) {

@@ -15,13 +15,17 @@
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "level/game_play_manager.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
+#include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/window/ad_overlay.h"
 #include "platform/window/window_host.h"
 #include "player/vehicle_controller.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/window_session.h"
 
 namespace triform {
 namespace {
@@ -35,35 +39,18 @@ struct Rgb {
 class WindowPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScenarioProbe::registerClass();
-        GameAppOptions o;
-        o.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
-        o.dataDir = data_.path();
-        app_ = std::make_unique<GameApp>(o);
-        WindowOptions w;
-        w.width = 1280;
-        w.height = 720;
-        w.scenesDir = o.scenesDir;
-        w.fixedFrameSeconds = 1.0 / 60.0;
-        w.pauseOnFocusLoss = false;  // a virtual display's focus changes are not the player's
-        w.controlsHint = false;
         std::string error;
-        host_ = WindowHost::open(app_->world(), w, error);
-        ASSERT_TRUE(host_) << error;
+        ASSERT_TRUE(session_.open(TRIFORM_SOURCE_DIR, 1280, 720, error)) << error;
     }
     void TearDown() override {
-        if (host_ && HasFailure()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            save(std::string("failed-") + info->name() + ".png");
-        }
-        host_.reset();
-        app_.reset();
+        session_.saveIfFailed(TRIFORM_SCREENS_DIR);
+        session_.close();
     }
 
-    World& world() { return app_->world(); }
+    World& world() { return session_.world(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            host_->frame();
+            session_.frames(1);
             if (onFrame_) onFrame_();
         }
     }
@@ -72,15 +59,12 @@ protected:
         world().loadScene("GamePlay");
         frames(40);
     }
-    void save(const std::string& name) {
-        fs::create_directories(TRIFORM_SCREENS_DIR);
-        host_->savePng(fs::path(TRIFORM_SCREENS_DIR) / name);
-    }
-    void shoot() { pixels_ = host_->readPixels(); }
+    void save(const std::string& name) { session_.save(TRIFORM_SCREENS_DIR, name); }
+    void shoot() { pixels_ = session_.host().readPixels(); }
     Rgb at(int x, int y) const {
-        x = std::clamp(x, 0, host_->width() - 1);
-        y = std::clamp(y, 0, host_->height() - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * host_->width() + x) * 4;
+        x = std::clamp(x, 0, session_.host().width() - 1);
+        y = std::clamp(y, 0, session_.host().height() - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * session_.host().width() + x) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
 
@@ -93,30 +77,32 @@ protected:
             cam->transform().rotation().inverse() * (p - cam->transform().position());
         if (local.z <= 0.1f) return false;
         const float t = std::tan(cam->fieldOfView * 3.14159265f / 360.0f);
-        const float aspect = static_cast<float>(host_->width()) / host_->height();
-        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * host_->width();
-        y = (0.5f - local.y / (local.z * t) * 0.5f) * host_->height();
+        const float aspect = static_cast<float>(session_.host().width()) / session_.host().height();
+        x = (local.x / (local.z * t * aspect) * 0.5f + 0.5f) * session_.host().width();
+        y = (0.5f - local.y / (local.z * t) * 0.5f) * session_.host().height();
         return true;
     }
     /// The window pixel at the centre of a widget's rectangle, offset by a share of its size.
     void widgetPoint(const SceneObject& o, float& x, float& y, float dx = 0, float dy = 0) {
         const auto* rt = o.getComponent<RectTransform>();
         ASSERT_TRUE(rt) << o.path();
-        const auto r = host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+        const auto r =
+            session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
         x = r.x + r.width * (0.5f + dx);
         y = r.y + r.height * (0.5f + dy);
     }
     /// A real pointer: xdotool moves the X pointer and presses / releases its button.
     void pointer(const char* action, float x, float y) {
         int wx = 0, wy = 0;
-        host_->screenPosition(wx, wy);
-        const std::string cmd = "xdotool mousemove " + std::to_string(wx + static_cast<int>(x)) +
-                                " " + std::to_string(wy + static_cast<int>(y)) + " " + action;
+        session_.host().screenPosition(wx, wy);
+        const std::string cmd = "xdotool mousemove --sync " +
+                                std::to_string(wx + static_cast<int>(x)) + " " +
+                                std::to_string(wy + static_cast<int>(y)) + " " + action;
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         // The X server delivers the events to the window a moment later: wait for them.
         const std::size_t held = std::string(action).find("down") != std::string::npos ? 1 : 0;
         frames(1);
-        for (int i = 0; i < 30 && host_->pointers().held() != held; ++i) frames(1);
+        for (int i = 0; i < 30 && session_.host().pointers().held() != held; ++i) frames(1);
         if (std::string(action).find("click") != std::string::npos) frames(2);
     }
     SceneObject& object(const char* path) {
@@ -135,9 +121,7 @@ protected:
         return false;
     }
 
-    test::TempFolder data_;
-    std::unique_ptr<GameApp> app_;
-    std::unique_ptr<WindowHost> host_;
+    test::WindowSession session_;
     std::vector<unsigned char> pixels_;
     std::function<void()> onFrame_;  // after every frame (a test's watch on the world)
 };
@@ -298,7 +282,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     SceneObject& brake = object("/Canvas/TruckCanvas/Brake");
     standIn(*brake.getComponent<Button>(), controller, "setBrake", 1.0, 0.0);
     SceneObject& complete = object("/Canvas/LevelCompleteDialogue");
-    host_->setFixedFrameSeconds(1.0 / 20.0);  // a player's frames, fewer of them drawn
+    session_.host().setFixedFrameSeconds(1.0 / 20.0);  // a player's frames, fewer of them drawn
 
     // One mouse, as a player drives: foot down; steer (off the accelerator) whenever the car
     // points away from its line, which bends left round the last barrel and back.
@@ -364,6 +348,69 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const Rgb drawn = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_NEAR(drawn.r, c.x, 8);
     EXPECT_NEAR(drawn.b, c.z, 8);
+}
+
+// --- The simulated ads in the window ------------------------------------------------------
+
+TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUntilClosed) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    world().prefs().setInt("RemoteConfigCheck", 1);
+    startLevel(1);  // the ad manager's top banner goes up at the top-left
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    ASSERT_FALSE(net.onScreen().empty());
+    shoot();
+    save("banner.png");
+    const Rgb banner = at(20, 40);
+    EXPECT_TRUE(banner.r > 200 && banner.g > 200 && banner.b > 180)
+        << "banner at 20,40: " << banner.r << "," << banner.g << "," << banner.b;
+
+    const InterstitialHandle inter = net.createInterstitial("window-inter");
+    net.loadInterstitial(inter, AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showInterstitial(inter));
+    frames(2);
+    shoot();
+    save("interstitial.png");
+    const Rgb card = at(session_.host().width() / 2, session_.host().height() / 2 + 120);
+    EXPECT_TRUE(card.r < 40 && card.g < 40 && card.b < 40)
+        << "card: " << card.r << "," << card.g << "," << card.b;
+
+    // The pause button under the card takes nothing (pressed at its upper-right corner,
+    // beside the card's close button).
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/Pause"), x, y, 0.45f, -0.45f);
+    pointer("click 1", x, y);
+    EXPECT_EQ(world().time().timeScale(), 1);
+    EXPECT_TRUE(net.isShowing());
+
+    // Its close button closes it.
+    const auto canvas = session_.host().mapping().canvas();
+    const auto parts = AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height);
+    const AdScreenBox close = parts.back().closeButton;
+    const CanvasPoint at =
+        session_.host().mapping().toWindow(close.x + close.width / 2, close.y + close.height / 2);
+    pointer("click 1", at.x, at.y);
+    EXPECT_FALSE(net.isShowing());
+}
+
+TEST_F(WindowPlay, ARewardedVideoCountsDownAndPaysAtItsEnd) {
+    session_.host().addOverlay(std::make_unique<AdOverlay>());
+    startLevel(1);
+    SimulatedAdNetwork& net = *session_.app().services().simulatedAdNetwork();
+    net.loadRewarded("window-video", AdTargeting::NonPersonalised);
+    frames(20);
+    ASSERT_TRUE(net.showRewarded());
+    frames(2);
+    ASSERT_TRUE(net.fullScreenAd());
+    EXPECT_GT(net.fullScreenAd()->secondsLeft, AdOverlay::kVideoSeconds - 0.1);
+    save("rewarded.png");
+    const std::size_t before = world().journal().size();
+    frames(static_cast<int>(AdOverlay::kVideoSeconds * 60) + 5);
+    EXPECT_FALSE(net.isShowing());
+    bool rewarded = false;
+    for (std::size_t i = before; i < world().journal().size(); ++i)
+        rewarded = rewarded || world().journal().lines()[i].starts_with("adnet rewarded");
+    EXPECT_TRUE(rewarded);
 }
 
 }  // namespace

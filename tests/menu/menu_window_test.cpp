@@ -1,0 +1,142 @@
+// The menu in the window, on a virtual display with Mesa's software renderer
+// (run_under_xvfb.sh starts one): a player clicks Play, the robot selection's Select and level
+// 1 with real pointer events (xdotool) and reaches the level. The menu is also laid out inside
+// the window at the narrowest and widest shapes the window takes: every button of the main
+// menu, the robot selection and the level selection lies on the screen, and none covers
+// another of its panel. Screenshots go to the build folder's window-screens/.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/game_constatns.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "tests/support/window_session.h"
+
+namespace triform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuWindow : public ::testing::Test {
+protected:
+    void open(int width, int height) {
+        std::string error;
+        ASSERT_TRUE(session_.open(TRIFORM_SOURCE_DIR, width, height, error)) << error;
+    }
+    void TearDown() override {
+        session_.saveIfFailed(TRIFORM_SCREENS_DIR);
+        session_.close();
+    }
+
+    World& world() { return session_.world(); }
+    void frames(int n) { session_.frames(n); }
+    void save(const std::string& name) { session_.save(TRIFORM_SCREENS_DIR, name); }
+    SceneObject& object(const char* path) {
+        SceneObject* o = world().findByPath(path);
+        EXPECT_TRUE(o) << path;
+        return *o;
+    }
+    RectTransform::Rect windowRect(const SceneObject& o) {
+        const auto* rt = o.getComponent<RectTransform>();
+        EXPECT_TRUE(rt) << o.path();
+        if (!rt) return {};
+        return session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
+    }
+    /// A real click at the centre of a widget: xdotool moves the pointer, presses and releases.
+    void click(const char* path) {
+        const auto r = windowRect(object(path));
+        int wx = 0, wy = 0;
+        session_.host().screenPosition(wx, wy);
+        const std::string cmd =
+            "xdotool mousemove --sync " + std::to_string(wx + static_cast<int>(r.x + r.width / 2)) +
+            " " + std::to_string(wy + static_cast<int>(r.y + r.height / 2)) + " click 1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        frames(3);
+    }
+    void collectButtons(SceneObject& o,
+                        std::vector<std::pair<std::string, RectTransform::Rect>>& out) {
+        if (!o.activeInHierarchy()) return;
+        if (o.getComponent<Button>()) out.emplace_back(o.path(), windowRect(o));
+        for (const auto& child : o.children()) collectButtons(*child, out);
+    }
+    /// With `panel` up, every active button of the canvas lies on the window, and none covers
+    /// another (a button may carry its own smaller buttons).
+    void expectButtonsLaidOut(const char* panel) {
+        std::vector<std::pair<std::string, RectTransform::Rect>> rects;
+        collectButtons(object("/Canvas"), rects);
+        ASSERT_FALSE(rects.empty()) << panel;
+        ASSERT_TRUE(object(panel).activeInHierarchy()) << panel;
+        const float w = static_cast<float>(session_.host().width()),
+                    h = static_cast<float>(session_.host().height());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const auto& [name, r] = rects[i];
+            EXPECT_GE(r.x, 0) << name;
+            EXPECT_GE(r.y, 0) << name;
+            EXPECT_LE(r.x + r.width, w + 0.5f) << name;
+            EXPECT_LE(r.y + r.height, h + 0.5f) << name;
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const auto& [other, q] = rects[j];
+                const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x ||
+                                   r.y + r.height <= q.y || q.y + q.height <= r.y;
+                const bool nested = name.starts_with(other) || other.starts_with(name);
+                EXPECT_TRUE(apart || nested) << name << " overlaps " << other;
+            }
+        }
+    }
+
+    test::WindowSession session_;
+};
+
+TEST_F(MenuWindow, PlaySelectAndLevelOneReachTheLevel) {
+    open(1280, 720);
+    world().loadScene("Startup");
+    frames(10);
+    ASSERT_EQ(world().activeSceneName(), "Main_Menu");
+    save("menu.png");
+    click("/Canvas/MainMenu/Play");
+    ASSERT_TRUE(object("/Canvas/RobotSelection").activeSelf());
+    save("robot_selection.png");
+    click("/Canvas/RobotSelection/Select");
+    ASSERT_TRUE(object("/Canvas/LevelSelection").activeSelf());
+    save("level_selection.png");
+    click("/Canvas/LevelSelection/Levels/Level1");
+    frames(30);
+    EXPECT_EQ(world().activeSceneName(), "GamePlay");
+    EXPECT_EQ(GameConstatns::currentLevelNumber, 1);
+    SceneObject* level1 = world().findByPath("/Levels/Level1");
+    ASSERT_TRUE(level1);
+    EXPECT_TRUE(level1->activeSelf());
+}
+
+// The window holds the canvas from 4:3 to 21:9; the menu's panels are laid out for all of them.
+TEST_F(MenuWindow, EveryButtonIsOnScreenAndClearOfTheOthersAtEveryShape) {
+    const struct {
+        int width, height;
+        const char* name;
+    } shapes[] = {{960, 720, "4x3"}, {1280, 720, "16x9"}, {1260, 540, "21x9"}};
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.name);
+        open(s.width, s.height);
+        world().loadScene("Startup");
+        frames(10);
+        ASSERT_EQ(world().activeSceneName(), "Main_Menu");
+        expectButtonsLaidOut("/Canvas/MainMenu");
+        save(std::string("menu-") + s.name + ".png");
+        click("/Canvas/MainMenu/Play");
+        frames(10);
+        expectButtonsLaidOut("/Canvas/RobotSelection");
+        save(std::string("robot_selection-") + s.name + ".png");
+        click("/Canvas/RobotSelection/Select");
+        expectButtonsLaidOut("/Canvas/LevelSelection");
+        save(std::string("level_selection-") + s.name + ".png");
+        session_.close();
+    }
+}
+
+}  // namespace
+}  // namespace triform

@@ -1,0 +1,153 @@
+// Transforms report their own changes: worldVersion() moves for an object and everything below it
+// when any of them may have moved, and stays for the rest. A system that keeps the version it
+// last saw must never miss a move.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/platform/scene/stage.h"
+
+namespace triform::test {
+namespace {
+
+// Root / A / B / C, and Root / D; E on its own.
+struct Tree {
+    Stage s;
+    SceneObject& root = s.obj("Root");
+    SceneObject& a = s.obj("A", &root);
+    SceneObject& b = s.obj("B", &a);
+    SceneObject& c = s.obj("C", &b);
+    SceneObject& d = s.obj("D", &root);
+    SceneObject& e = s.obj("E");
+    std::vector<SceneObject*> all{&root, &a, &b, &c, &d, &e};
+
+    std::vector<std::uint64_t> versions() const {
+        std::vector<std::uint64_t> v;
+        for (const SceneObject* o : all) v.push_back(o->transform().worldVersion());
+        return v;
+    }
+    /// Names of the objects whose world version moved since `before`.
+    std::string moved(const std::vector<std::uint64_t>& before) const {
+        std::string out;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i]->transform().worldVersion() != before[i]) out += all[i]->name();
+        return out;
+    }
+};
+
+TEST(TransformChange, AChangeMarksTheObjectAndEverythingBelow) {
+    struct Case {
+        const char* name;
+        void (*change)(Tree&);
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"a write of the root",
+         [](Tree& t) {
+             t.root.transform().setLocalPosition({1, 0, 0});
+         },
+         "RootABCD"},
+        {"a write in the middle",
+         [](Tree& t) {
+             t.a.transform().setLocalScale({2, 2, 2});
+         },
+         "ABC"},
+        {"a world write of a leaf",
+         [](Tree& t) {
+             t.c.transform().setPosition({0, 3, 0});
+         },
+         "C"},
+        {"a rotation",
+         [](Tree& t) {
+             t.d.transform().setLocalEulerAngles({0, 90, 0});
+         },
+         "D"},
+        {"a new parent, world pose kept", [](Tree& t) { t.b.setParent(&t.e); }, "BC"},
+        {"a new parent, local pose kept", [](Tree& t) { t.b.setParent(&t.d, false); }, "BC"},
+        {"a child written, then its parent",
+         [](Tree& t) {
+             t.b.transform().setLocalPosition({0, 1, 0});
+             t.root.transform().setLocalPosition({0, 0, 5});
+         },
+         "RootABCD"},
+        {"reads alone", [](Tree& t) { (void)t.versions(); }, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tree t;
+        const std::vector<std::uint64_t> before = t.versions();
+        k.change(t);
+        EXPECT_EQ(t.moved(before), k.moved);
+    }
+}
+
+// The newest stamp handed out was read: a following write above must still move it.
+TEST(TransformChange, AMoveRightAfterAReadShows) {
+    Tree t;
+    t.c.transform().setLocalPosition({1, 0, 0});
+    const std::uint64_t seen = t.c.transform().worldVersion();
+    t.a.transform().setLocalPosition({0, 1, 0});
+    EXPECT_NE(t.c.transform().worldVersion(), seen);
+}
+
+// Random writes, re-parents, new objects and reads on a small scene, each read checked against
+// the pose seen with the same version: an equal version must mean an unchanged world pose.
+TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
+    Stage s;
+    std::vector<SceneObject*> objects;
+    std::mt19937 random(7);
+    auto pick = [&] {
+        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
+    };
+    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    for (int i = 0; i < 4; ++i) objects.push_back(&s.obj("O" + std::to_string(i)));
+    struct Seen {
+        std::uint64_t version = 0;
+        Vec3 position;
+        bool known = false;
+    };
+    std::vector<Seen> seen(64);
+    int missed = 0, checked = 0;
+    for (int step = 0; step < 4000; ++step) {
+        SceneObject* o = pick();
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+            case 0:
+            case 1:
+                o->transform().setLocalPosition({value(), value(), value()});
+                break;
+            case 2:
+                o->transform().setLocalRotation(Quat::euler({value() * 30, value() * 30, 0}));
+                break;
+            case 3:
+                o->setParent(
+                    std::uniform_int_distribution<int>(0, 4)(random) == 0 ? nullptr : pick(),
+                    std::uniform_int_distribution<int>(0, 1)(random) == 0);
+                break;
+            case 4:
+                if (objects.size() < seen.size())
+                    objects.push_back(&s.obj("O" + std::to_string(objects.size()), pick()));
+                break;
+            default: {  // a reader looks
+                const std::size_t i = static_cast<std::size_t>(
+                    std::find(objects.begin(), objects.end(), o) - objects.begin());
+                const std::uint64_t v = o->transform().worldVersion();
+                const Vec3 p = o->transform().position();
+                if (seen[i].known && seen[i].version == v) {
+                    ++checked;
+                    if (!(p == seen[i].position)) ++missed;
+                }
+                seen[i] = {v, p, true};
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(missed, 0);
+}
+
+}  // namespace
+}  // namespace triform::test
