@@ -56,7 +56,9 @@ void Menus_Script_Handler::onDisable() {
 }
 
 void Menus_Script_Handler::onStart() {
-    world().prefs().setInt(kUnlockLevelKey, kMenuUnlockLevel);
+    // Raise the open levels to the menu's floor, never lower the player's progress.
+    if (world().prefs().getInt(kUnlockLevelKey, 0) < kMenuUnlockLevel)
+        world().prefs().setInt(kUnlockLevelKey, kMenuUnlockLevel);
     world().time().setTimeScale(1.0f);
     world().time().setTargetFrameRate(kMenuFrameRate);
     if (soundManagerGamePlay* s = soundManagerGamePlayhandler.get()) s->PlayMainMenuMusic();

@@ -7,10 +7,10 @@
 // Wake: registers `instance` unless a live controller holds it (one left over from an earlier
 // menu scene reads as empty, so it counts as none). Enable / disable: adds / removes
 // rewardcomplete on AdService::onRewardedComplete, so at most one menu handler is registered.
-// Start: stores 3 under "unlockLevel", normal speed, 100 frames per second, the main-menu
-// music, then the top banner (request and show). Every frame: the back key (escape) on the
-// main menu panel, unless locked, locks itself for 1.5 s (AllowAgain), fires an interstitial
-// and opens the exit dialogue.
+// Start: raises "unlockLevel" to 3 when it is lower (or absent), normal speed, 100 frames per
+// second, the main-menu music, then the top banner (request and show). Every frame: the back key
+// (escape) on the main menu panel, unless locked, locks itself for 1.5 s (AllowAgain), fires an
+// interstitial and opens the exit dialogue.
 //
 // Reward codes parked in AdService::clickvalue by rewardVideo and paid by rewardcomplete:
 // 2 to 10 start that level, 300 pays 300 "XP", anything else pays nothing.
@@ -23,6 +23,8 @@
 // - A `level` array shorter than the open count opens the buttons it has; an entry without a
 //   button still loses its locked look, and a missing child is skipped.
 // - The currency reward saturates at the largest 32-bit balance instead of wrapping round.
+// - The start raises "unlockLevel" to 3 and never lowers it: storing 3 whatever was stored
+//   threw away the player's saved progress (a stored 10 showed only levels 1 to 3 open).
 
 #include <vector>
 

@@ -89,12 +89,17 @@ TEST_F(MenuController, OneHandlerFollowsEnableAndDisableAndSceneChanges) {
 }
 
 TEST_F(MenuController, StartSetsSpeedFrameRateAndTheMenuLevels) {
-    w.world().time().setTimeScale(0.0f);
-    w.prefs().setInt(kUnlockLevelKey, 9);
-    w.loadScene("Main_Menu");
-    EXPECT_EQ(w.world().time().timeScale(), 1.0f);
-    EXPECT_EQ(w.world().time().targetFrameRate(), 100);
-    EXPECT_EQ(w.prefs().getInt(kUnlockLevelKey, kUnlockLevelDefault), 3);
+    // The start raises the open levels to 3 and never lowers the player's progress.
+    const struct { int stored, after; } cases[] = {{9, 9}, {3, 3}, {1, 3}, {-2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        w.world().time().setTimeScale(0.0f);
+        w.prefs().setInt(kUnlockLevelKey, c.stored);
+        w.loadScene("Main_Menu");
+        EXPECT_EQ(w.world().time().timeScale(), 1.0f);
+        EXPECT_EQ(w.world().time().targetFrameRate(), 100);
+        EXPECT_EQ(w.prefs().getInt(kUnlockLevelKey, kUnlockLevelDefault), c.after);
+    }
 }
 
 TEST_F(MenuController, AShortLevelListOpensWhatItHas) {
