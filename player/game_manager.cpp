@@ -59,13 +59,8 @@ void GameManager::onWake() {
 }
 
 void GameManager::onEnable() {
-    CarStatus.add(this, &GameManager::SetCarStatus);
-    CarIndex.add(this, &GameManager::SetCarIndex);
-}
-
-void GameManager::onDisable() {
-    CarIndex.remove(this, &GameManager::SetCarIndex);
-    CarStatus.remove(this, &GameManager::SetCarStatus);
+    listen(CarStatus, &GameManager::SetCarStatus);
+    listen(CarIndex, &GameManager::SetCarIndex);
 }
 
 void GameManager::SetCarStatus(bool b) {

@@ -102,7 +102,6 @@ public:
 
     void onWake() override;
     void onEnable() override;
-    void onDisable() override;
 
     /// The switch button: the next form, unless a switch is under way.
     void swap();
