@@ -6,6 +6,7 @@
 #include "core/game_constatns.h"
 #include "core/game_settings.h"
 #include "core/scene_names.h"
+#include "level/game_play_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/registry.h"
@@ -92,7 +93,7 @@ bool GameManager::rigListens(const E& e, const char* eventName) {
 }
 
 void GameManager::swap() {
-    if (swappingInProgres) return;
+    if (swappingInProgres || !switchAllowed()) return;
     if (SceneObject* button = SwapButton.get())
         if (Animator* pulse = button->getComponent<Animator>()) pulse->setEnabled(false);
     if (isCar) {
@@ -102,6 +103,12 @@ void GameManager::swap() {
     } else if (isDino) {
         if (rigListens(RobotController::setCar, "setCar")) toCarForm();
     }
+}
+
+bool GameManager::switchAllowed() {
+    if (world().time().timeScale() == 0) return false;
+    const GamePlayManager* level = GamePlayManager::gsh.get();
+    return !(level && level->isLevelEnd);
 }
 
 void GameManager::toRobotForm() {

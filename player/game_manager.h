@@ -24,6 +24,11 @@
 // - A press while no rig listens to the event its switch raises first (toRobot, toDino or
 //   setCar) cannot move any model: it stops the button's animator, writes one "log-error"
 //   line and changes nothing else, so the player keeps the form and the controls they have.
+// - The switch button stays on screen behind the pause dialogue and the end-of-level dialogues.
+//   A press while the game is paused (time scale 0) or after the level has ended
+//   (GamePlayManager::gsh's isLevelEnd) does nothing, the button's animator included: the
+//   robot's or the car's controls would otherwise come up over the dialogue, and a switch
+//   begun under the pause dialogue would finish behind it.
 // - The three link buttons open the settings' "gamePlayOtherTitle1" (rateus), "...2"
 //   (moreGames) and "...3" (otherGame) addresses; an address the settings lack opens nothing.
 
@@ -132,6 +137,8 @@ public:
     static void resetShared();
 
 private:
+    /// False while the game is paused or once the level has ended.
+    bool switchAllowed();
     void toRobotForm();
     void toDinoForm();
     void toCarForm();

@@ -4,24 +4,33 @@
 
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
+#include "player/third_person_controller.h"
 
 namespace triform {
 
+float ThirdPersonCamera::sizeOf(const SceneObject& followed) const {
+    const ThirdPersonController* body = followed.getComponent<ThirdPersonController>();
+    if (!body || body->height <= 0 || referenceHeight <= 0) return 1.0f;
+    return body->height / referenceHeight;
+}
+
 Vec3 ThirdPersonCamera::restingPosition(const SceneObject& followed) const {
+    const float size = sizeOf(followed);
     const Transform& t = followed.transform();
     Vec3 back = t.forward();
     back.y = 0;
     back = back.normalized();
     // A target looking straight up or down has no forward on the ground: keep behind it on -z.
     if (back == Vec3::zero()) back = Vec3::forward();
-    return t.position() - back * distance + Vec3::up() * height;
+    return t.position() - back * (distance * size) + Vec3::up() * (height * size);
 }
 
 void ThirdPersonCamera::follow(const SceneObject& followed, float s) {
     Transform& self = transform();
     const Vec3 from = self.position();
     self.setPosition(from + (restingPosition(followed) - from) * s);
-    const Vec3 lookAt = followed.transform().position() + Vec3::up() * lookHeight;
+    const Vec3 lookAt =
+        followed.transform().position() + Vec3::up() * (lookHeight * sizeOf(followed));
     if ((lookAt - self.position()).length() > 1e-4f) self.lookAt(lookAt);
 }
 
@@ -48,6 +57,7 @@ void ThirdPersonCamera::reflect(ClassBuilder<ThirdPersonCamera>& c) {
         .field("height", &ThirdPersonCamera::height)
         .field("lookHeight", &ThirdPersonCamera::lookHeight)
         .field("followSharpness", &ThirdPersonCamera::followSharpness)
+        .field("referenceHeight", &ThirdPersonCamera::referenceHeight)
         .method("snapToTarget", &ThirdPersonCamera::snapToTarget);
 }
 

@@ -13,8 +13,14 @@
 // given while it runs is followed smoothly. With no target (or one that is gone) the camera
 // stays where it is.
 //
-// Values, chosen for the robot (2 units tall) and kept for the dinosaur (3.2 units tall):
-// distance 6, height 3, lookHeight 1.2, followSharpness 6 (about 0.4 s to close 90 % of a gap).
+// Values, chosen for the robot (2 units tall): distance 6, height 3, lookHeight 1.2,
+// followSharpness 6 (about 0.4 s to close 90 % of a gap).
+//
+// Decisions of ours:
+// - The three distances are for a target whose ThirdPersonController has the height
+//   `referenceHeight` (1, the robot's); a target with a taller controller has them scaled by its
+//   height over that one (the dinosaur, 1.6: 9.6 behind, 4.8 up, looking 1.92 up), so its body
+//   and tail do not fill the view. A target without a controller uses them as they are.
 
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
@@ -37,6 +43,8 @@ public:
     float lookHeight = 1.2f;
     /// How fast the camera closes the gap, per second of game time; 0 freezes it.
     float followSharpness = 6.0f;
+    /// The ThirdPersonController height the three distances above are for (see the header).
+    float referenceHeight = 1.0f;
 
     /// Follows `t` from the next late update on (an empty handle stops following).
     void setTarget(ObjectRef t) { target = t; }
@@ -52,6 +60,8 @@ public:
     static void reflect(ClassBuilder<ThirdPersonCamera>& c);
 
 private:
+    /// The followed object's controller height over `referenceHeight`; 1 without a controller.
+    float sizeOf(const SceneObject& followed) const;
     /// Moves share `s` (0 to 1) of the way to the resting pose and looks at the target.
     void follow(const SceneObject& followed, float s);
 

@@ -1,8 +1,10 @@
 #include "player/vehicle_physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/physics/box_collider.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "player/vehicle_controller.h"
@@ -53,6 +55,12 @@ void VehiclePhysics::onStart() {
     selectVehicle(defaultVehicle);
 }
 
+float VehiclePhysics::sizeOf(const VehicleController& v) const {
+    const BoxCollider* box = v.object().getComponent<BoxCollider>();
+    if (!box || box->size.z <= 0 || referenceLength <= 0) return 1.0f;
+    return std::max(1.0f, box->size.z / referenceLength);
+}
+
 void VehiclePhysics::onLateUpdate() {
     const VehicleController* v = current();
     if (!v) return;
@@ -65,11 +73,13 @@ void VehiclePhysics::onLateUpdate() {
         yaw_ = snap_ ? want : yaw_ + angleGap(yaw_, want) * closing(turnSharpness, dt);
     }
     const Vec3 origin = target.position();
-    const Vec3 goal = origin + Quat::euler(0, yaw_, 0) * Vec3{0, followHeight, -followDistance};
+    const float size = sizeOf(*v);
+    const Vec3 goal =
+        origin + Quat::euler(0, yaw_, 0) * Vec3{0, followHeight * size, -followDistance * size};
     Transform& self = transform();
     const Vec3 from = self.position();
     self.setPosition(snap_ ? goal : from + (goal - from) * closing(followSharpness, dt));
-    self.lookAt(origin + Vec3::up() * lookHeight);
+    self.lookAt(origin + Vec3::up() * (lookHeight * size));
     snap_ = false;
 }
 
@@ -81,6 +91,7 @@ void VehiclePhysics::reflect(ClassBuilder<VehiclePhysics>& c) {
         .field("followHeight", &VehiclePhysics::followHeight)
         .field("lookHeight", &VehiclePhysics::lookHeight)
         .field("followSharpness", &VehiclePhysics::followSharpness)
+        .field("referenceLength", &VehiclePhysics::referenceLength)
         .field("turnSharpness", &VehiclePhysics::turnSharpness)
         .method("selectVehicle", &VehiclePhysics::selectVehicle)
         .method("setDefaultVehicle", &VehiclePhysics::setDefaultVehicle);

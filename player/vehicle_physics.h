@@ -13,9 +13,16 @@
 //   origin. Smoothing is in game time, so the camera stands still while the game is paused:
 //   each late update closes the share 1 - exp(-followSharpness x dt) of the gap in position and
 //   1 - exp(-turnSharpness x dt) of the gap in heading. The first late update after a selection
-//   puts it there at once. Values, chosen for the car (4.2 units long) and kept for the truck:
-//   followDistance 8, followHeight 3, lookHeight 1, followSharpness 5 (about half a second to
-//   close 90 % of a gap), turnSharpness 3 (the heading lags a little more, so turns show).
+//   puts it there at once. Values, chosen for the car (4.2 units long): followDistance 8,
+//   followHeight 3, lookHeight 1, followSharpness 5 (about half a second to close 90 % of a gap),
+//   turnSharpness 3 (the heading lags a little more, so turns show).
+//
+// Decisions of ours:
+// - The three follow distances are for a vehicle `referenceLength` (4.2) units long, the length
+//   of the first BoxCollider on the vehicle's object; a longer vehicle has them scaled by its
+//   length over that one (the truck, 8 long: about 15.2 behind, 5.7 up, looking 1.9 up), so its
+//   cargo does not fill the lower half of the view. A shorter vehicle, or one without a box,
+//   keeps them as they are.
 
 #include <vector>
 
@@ -45,6 +52,8 @@ public:
     float followSharpness = 5.0f;
     /// Per second of game time: how fast the camera's heading follows the vehicle's.
     float turnSharpness = 3.0f;
+    /// The vehicle length the follow distances above are for (see the header).
+    float referenceLength = 4.2f;
 
     /// Makes vehicle n the player-driven one (see the rules above).
     void selectVehicle(int n);
@@ -59,6 +68,9 @@ public:
     static void reflect(ClassBuilder<VehiclePhysics>& c);
 
 private:
+    /// The vehicle's length over `referenceLength`, at least 1.
+    float sizeOf(const VehicleController& v) const;
+
     bool snap_ = true;  // the next follow puts the camera in place at once
     float yaw_ = 0.0f;  // the camera's heading, degrees
 };

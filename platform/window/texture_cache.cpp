@@ -1,10 +1,12 @@
 #include "platform/window/texture_cache.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdint>
+
+#include "platform/assets/asset_check.h"
+#include "platform/assets/image_file.h"
 
 namespace triform {
 
@@ -54,19 +56,14 @@ unsigned TextureCache::get(const Texture* t) {
     if (t->file.empty()) return flat(t->color);
     if (auto it = files_.find(t->file); it != files_.end()) return it->second;
     if (missing_.count(t->file)) return flat(t->color);
-    const std::filesystem::path path = scenesDir_ / t->file;
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-    if (!pixels) {
+    ImageFile image;
+    std::string problem;
+    if (!image.load(scenesDir_ / t->file, problem)) {
         missing_[t->file] = true;
-        const char* why = stbi_failure_reason();
-        if (log_)
-            log_("texture " + t->file + " (" + t->name + ") could not be read (" +
-                 std::string(why ? why : "unknown") + "): drawn in its flat colour");
+        if (log_) log_(AssetCheck::textureMessage(*t, problem));
         return flat(t->color);
     }
-    const unsigned id = upload(w, h, pixels, true);
-    stbi_image_free(pixels);
+    const unsigned id = upload(image.width(), image.height(), image.rgba().data(), true);
     return files_[t->file] = id;
 }
 

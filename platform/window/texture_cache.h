@@ -1,8 +1,8 @@
 #pragma once
-// GL textures for the scenes' texture assets. A texture's file is read (PNG, JPEG, ... through
-// stb_image) relative to the scenes folder the first time it is drawn; a file that is missing
-// or unreadable is drawn as a flat texture of the asset's fallback colour, with one log line
-// naming the file. Textures stay loaded for the host's life (the game has a handful).
+// GL textures for the scenes' texture assets. A texture's file is read (ImageFile: PNG, JPEG,
+// ... through stb_image) relative to the scenes folder the first time it is drawn; a file that
+// is missing or unreadable is drawn as a flat texture of the asset's fallback colour, with one
+// log line naming the asset and the file (AssetCheck's wording). Textures stay loaded for the host's life (the game has a handful).
 
 #include <filesystem>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "platform/window/ui_painter.h"
 
+#include "platform/window/utf8.h"
+
 #include <epoxy/gl.h>
 #include <stb_truetype.h>
 
@@ -30,29 +32,6 @@ void main() { outColor = vColor * texture(uTex, vUv); })";
 constexpr unsigned kFirst = 32, kCount = 224;
 
 }  // namespace
-
-std::vector<unsigned> decodeUtf8(std::string_view s) {
-    std::vector<unsigned> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0)) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        unsigned cp = extra == 0 ? c : c & (0x3Fu >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            ok = ok && (d >> 6) == 2;
-            cp = (cp << 6) | (d & 0x3Fu);
-        }
-        out.push_back(ok ? cp : '?');
-        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
 
 UiPainter::UiPainter() {
     std::string e;
@@ -178,7 +157,7 @@ const UiPainter::Glyph& UiPainter::glyph(unsigned codepoint) const {
 float UiPainter::textWidth(std::string_view text, float px) const {
     if (glyphs_.empty()) return 0;
     float w = 0;
-    for (unsigned cp : decodeUtf8(text)) w += glyph(cp).advance;
+    for (std::size_t i = 0; i < text.size();) w += glyph(nextCodepoint(text, i)).advance;
     return w * px / bakedPx_;
 }
 
@@ -188,7 +167,8 @@ void UiPainter::text(std::string_view text, float x, float y, float px, Rgba col
     const float baseline = y + ascent_ * s;
     const float iu = 1.0f / static_cast<float>(atlasWidth_);
     const float iv = 1.0f / static_cast<float>(atlasHeight_);
-    for (unsigned cp : decodeUtf8(text)) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned cp = nextCodepoint(text, i);
         const Glyph& g = glyph(cp);
         const float x0 = x + g.xoff * s, y0 = baseline + g.yoff * s;
         const float x1 = x0 + (g.x1 - g.x0) * s, y1 = y0 + (g.y1 - g.y0) * s;

@@ -69,7 +69,4 @@ private:
     int atlasWidth_ = 1024, atlasHeight_ = 512;
 };
 
-/// The code points of UTF-8 text (bad bytes read as '?').
-std::vector<unsigned> decodeUtf8(std::string_view s);
-
 }  // namespace triform

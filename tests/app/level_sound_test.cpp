@@ -2,8 +2,9 @@
 // sound files run headless at 60 frames a second through the whole game, and the AudioMixer
 // mixes after every frame as the window host does. The level music is audible, silent while
 // paused and back on resume (the level's own pause and resume buttons pressed), a button click
-// and a form switch each add a short burst and nothing else, and a stored music volume of 0
-// silences the music. The menu plays its music, and Play leads to the selection music.
+// and a form switch each add a short burst and nothing else, the complete jingle sounds at the
+// goal, and a stored music volume of 0 silences the music. The menu plays its music, and Play
+// leads to the selection music.
 //
 // A burst is measured as the difference between two runs that differ only by the press: the
 // game is deterministic, so everything else cancels to the sample.
@@ -17,9 +18,11 @@
 
 #include "app/game_app.h"
 #include "audio/sound_manager_game_play.h"
+#include "level/game_play_manager.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
+#include "tests/support/press_button.h"
 #include "tests/support/temp_folder.h"
 
 namespace triform {
@@ -32,6 +35,8 @@ struct Heard {
     std::vector<float> left;       // the mixed left channel, kPerFrame samples per frame
     std::vector<std::string> bad;  // messages about bad files
     int toRobotPlays = 0;
+    bool musicAtEnd = true;  // the level music still playing at the end
+    int completePlays = 0;
 };
 
 /// Plays `scene` (GamePlay: level 1) for `frames` frames, calling `at(frame, world)` before
@@ -56,8 +61,13 @@ Heard play(int frames, const std::function<void(int, World&)>& at, float storedM
         mixer.mix(w, block.data(), kPerFrame);
         for (int k = 0; k < kPerFrame; ++k) run.left.push_back(block[2 * k]);
     }
-    if (SceneObject* o = w.findByPath("/SoundManager/ToRobot"))
-        if (auto* s = o->getComponent<AudioSource>()) run.toRobotPlays = s->playCount();
+    auto source = [&w](const char* path) {
+        SceneObject* o = w.findByPath(path);
+        return o ? o->getComponent<AudioSource>() : nullptr;
+    };
+    if (AudioSource* s = source("/SoundManager/ToRobot")) run.toRobotPlays = s->playCount();
+    if (AudioSource* s = source("/SoundManager/levelComplete")) run.completePlays = s->playCount();
+    if (AudioSource* s = source("/SoundManager/gp")) run.musicAtEnd = s->isPlaying();
     return run;
 }
 
@@ -76,23 +86,17 @@ std::vector<float> difference(const std::vector<float>& a, const std::vector<flo
     return d;
 }
 
-void press(World& w, const char* path) {
-    SceneObject* o = w.findByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    auto* b = o->getComponent<Button>();
-    ASSERT_NE(b, nullptr) << path;
-    EXPECT_TRUE(b->click()) << path << " refused the press";
-}
-
-constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kEnd = 660;
+constexpr int kPauseAt = 240, kResumeAt = 360, kClickAt = 480, kSwapAt = 540, kGoalAt = 600,
+              kEnd = 720;
 
 void script(int f, World& w, bool click, bool swap) {
-    if (f == kPauseAt) press(w, "/Canvas/Pause");
-    if (f == kResumeAt) press(w, "/Canvas/PauseDialogue/Resume");
+    if (f == kPauseAt) test::pressButton(w, "/Canvas/Pause");
+    if (f == kResumeAt) test::pressButton(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }
-    if (swap && f == kSwapAt) press(w, "/Canvas/SwapButton");
+    if (swap && f == kSwapAt) test::pressButton(w, "/Canvas/SwapButton");
+    if (f == kGoalAt) GamePlayManager::LevelComplete.raise();  // what the goal trigger raises
 }
 
 TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
@@ -110,6 +114,11 @@ TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
     EXPECT_LT(rms(extra, kClickAt + 14, kSwapAt), 1e-6) << "a short one: over within 0.25 s";
     EXPECT_GT(rms(extra, kSwapAt, kSwapAt + 60), 0.02) << "the switch to the robot sounds";
     EXPECT_EQ(pressed.toRobotPlays, 1);
+
+    // At the goal the music stops and the complete jingle is what is heard.
+    EXPECT_FALSE(plain.musicAtEnd);
+    EXPECT_EQ(plain.completePlays, 1);
+    EXPECT_GT(rms(plain.left, kGoalAt + 2, kGoalAt + 60), 0.02) << "the complete jingle sounds";
 }
 
 TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {
@@ -126,7 +135,7 @@ TEST(MenuSound, TheMenuMusicPlaysAndPlayLeadsToTheSelectionMusic) {
     const Heard menu = play(
         240,
         [&](int f, World& w) {
-            if (f == 120) press(w, "/Canvas/MainMenu/Play");
+            if (f == 120) test::pressButton(w, "/Canvas/MainMenu/Play");
             if (f == 239) {
                 SceneObject* o = w.findByPath("/SoundManager/SelectionScreenMusic");
                 selectionPlaying = o && o->getComponent<AudioSource>()->isPlaying();

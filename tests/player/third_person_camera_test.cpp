@@ -3,6 +3,7 @@
 
 #include "player/third_person_camera.h"
 
+#include "player/third_person_controller.h"
 #include "tests/player/forms_fixture.h"
 
 namespace triform::test {
@@ -86,6 +87,29 @@ TEST_F(ThirdPersonCameraTest, SetTargetMovesOnSmoothlyToTheNewObject) {
     dino.transform().setPosition({100, 0, 0});
     frames(10);
     EXPECT_EQ(camObject.transform().position(), at) << "no target: it stays";
+}
+
+// The distances are for the robot's controller height (1); a taller body pushes the camera back,
+// up and its look point up in proportion, so the dinosaur's body and tail leave the view clear.
+TEST_F(ThirdPersonCameraTest, KeepsItsDistanceInProportionToTheBodyFollowed) {
+    struct Case {
+        const char* what;
+        float controllerHeight;  // 0: the target has no controller
+        float back, up, look;
+    };
+    for (const Case& c : {Case{"no controller", 0, 6, 3, 1.2f}, Case{"robot", 1, 6, 3, 1.2f},
+                          Case{"dinosaur", 1.6f, 9.6f, 4.8f, 1.92f}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject& body = app.world().createObject(c.what);
+        body.transform().setPose({0, 2, 0}, Quat::euler(0, 0, 0));  // facing +z
+        if (c.controllerHeight > 0)
+            body.addComponent<ThirdPersonController>().height = c.controllerHeight;
+        cam->setTarget(&body);
+        cam->snapToTarget();
+        expectAt({0, 2 + c.up, -c.back}, 1e-3f, "resting pose");
+        const Vec3 look = (Vec3{0, 2 + c.look, 0} - Vec3{0, 2 + c.up, -c.back}).normalized();
+        EXPECT_GT(camObject.transform().forward().dot(look), 0.9999f);
+    }
 }
 
 }  // namespace

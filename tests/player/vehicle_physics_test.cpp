@@ -168,6 +168,29 @@ TEST_F(VehicleScene, ResetStandsTheVehicleUprightWhereItIs) {
     EXPECT_NEAR(v.transform().position().y, 0.65f, 0.05f) << "back on its wheels";
 }
 
+// The follow distances are for the car's length (4.2); a longer vehicle (the truck, 8) has them
+// scaled by its length, a shorter one keeps them.
+TEST_F(VehicleScene, TheCameraKeepsItsDistanceInProportionToALongVehicle) {
+    struct Case {
+        float length;
+        float scale;
+    };
+    seconds(kStep);  // the manager starts
+    for (const Case& c : {Case{4.2f, 1}, Case{8, 8 / 4.2f}, Case{3, 1}}) {
+        SCOPED_TRACE(c.length);
+        vehicle(1).object().getComponent<BoxCollider>()->size.z = c.length;
+        manager.selectVehicle(1);
+        seconds(kStep);
+        const Vec3 behind =
+            at(1) + Vec3{0, manager.followHeight * c.scale, -manager.followDistance * c.scale};
+        EXPECT_LT(distance(camera.transform().position(), behind), 0.05f);
+        const Vec3 look =
+            at(1) + Vec3{0, manager.lookHeight * c.scale, 0} - camera.transform().position();
+        EXPECT_LT(distance(camera.transform().forward(), look.normalized()), 0.01f);
+        manager.selectVehicle(-1);
+    }
+}
+
 TEST_F(VehicleScene, TheCameraFollowsTheCurrentVehicle) {
     manager.defaultVehicle = 1;
     seconds(kStep);

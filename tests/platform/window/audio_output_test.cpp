@@ -26,6 +26,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/window/window_host.h"
+#include "tests/support/press_button.h"
 #include "tests/support/temp_folder.h"
 
 namespace triform {
@@ -123,18 +124,10 @@ double rms(const std::vector<float>& s, int from, int to) {
 
 constexpr int kPauseAt = 120, kResumeAt = 180, kClickAt = 240, kEnd = 300;
 
-// The pause dialogue's pause and resume as they reach the engine (time scale and listener
-// volume), and a click of a button that plays the click cue.
+// The level's own pause and resume buttons, and a click of a button that plays the click cue.
 void script(int f, World& w, bool click) {
-    if (f == kPauseAt) {
-        w.time().setTimeScale(0);
-        w.setListenerVolume(0);
-    }
-    if (f == kResumeAt) {
-        w.time().setTimeScale(1);
-        if (auto* s = soundManagerGamePlay::instance.get()) s->playGp(true);
-        w.setListenerVolume(1);
-    }
+    if (f == kPauseAt) test::pressButton(w, "/Canvas/Pause");
+    if (f == kResumeAt) test::pressButton(w, "/Canvas/PauseDialogue/Resume");
     if (click && f == kClickAt) {
         if (auto* s = soundManagerGamePlay::instance.get()) s->playButtonClickedSound();
     }

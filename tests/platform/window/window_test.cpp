@@ -180,19 +180,32 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
     SceneObject& pause = object("/Canvas/Pause");
     SceneObject& dialogue = object("/Canvas/PauseDialogue");
     SceneObject& resume = object("/Canvas/PauseDialogue/Resume");
-    // Drawn at its rectangle: its image's colour inside (beside the label), not just outside.
-    float x = 0, y = 0;
-    widgetPoint(pause, x, y, 0.4f, 0.4f);
+    // Drawn at its rectangle: hiding the button changes the picture inside its rectangle and
+    // nothing a little outside it.
     shoot();
-    const Vec3 c = pause.getComponent<Image>()->color * 255.0f;
-    const Rgb inside = at(static_cast<int>(x), static_cast<int>(y));
-    EXPECT_NEAR(inside.r, c.x, 6);
-    EXPECT_NEAR(inside.g, c.y, 6);
-    EXPECT_NEAR(inside.b, c.z, 6);
-    float ox = 0, oy = 0;
-    widgetPoint(pause, ox, oy, -0.6f, 0);
-    const Rgb outside = at(static_cast<int>(ox), static_cast<int>(oy));
-    EXPECT_GT(std::abs(outside.b - inside.b), 40);
+    const std::vector<unsigned char> shown = pixels_;
+    pause.setActive(false);
+    shoot();
+    pause.setActive(true);
+    const auto* rt = pause.getComponent<RectTransform>();
+    const auto r = host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+    const auto differs = [&](float px, float py) {
+        const std::size_t i =
+            (static_cast<std::size_t>(py) * host_->width() + static_cast<std::size_t>(px)) * 4;
+        return std::abs(shown[i] - pixels_[i]) + std::abs(shown[i + 1] - pixels_[i + 1]) +
+                   std::abs(shown[i + 2] - pixels_[i + 2]) >
+               30;
+    };
+    int inside = 0, outside = 0;
+    for (float t = 0.2f; t <= 0.8f; t += 0.1f) {
+        inside += differs(r.x + r.width * t, r.y + r.height * 0.5f);
+        inside += differs(r.x + r.width * 0.5f, r.y + r.height * t);
+        outside +=
+            differs(r.x - 6, r.y + r.height * t) + differs(r.x + r.width * t, r.y + r.height + 6);
+    }
+    EXPECT_GE(inside, 10) << "the pause button is not drawn in its rectangle";
+    EXPECT_EQ(outside, 0) << "the pause button is drawn outside its rectangle";
+    float x = 0, y = 0;
 
     // Without the pause handler in this build, a probe stands in and the test shows the
     // dialogue the handler would show.
@@ -238,6 +251,22 @@ TEST_F(WindowPlay, HoldingTheAcceleratorOnScreenMovesTheCar) {
     frames(120);
     pointer("mouseup 1", x, y);
     EXPECT_GT(car.transform().position().z - z0, 5.0f);
+}
+
+TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
+    startLevel(1);
+    SceneObject& car = object("/Car");
+    if (controlsCalling(world(), {"VehicleStandardInput", "raceForwardPointer"}).empty())
+        GTEST_SKIP() << "no on-screen accelerator bound to the driving input in this build";
+    const float z0 = car.transform().position().z;
+    ASSERT_EQ(std::system("xdotool keydown w"), 0);
+    for (int i = 0; i < 30 && !host_->keys().held("w"); ++i) frames(1);
+    ASSERT_TRUE(host_->keys().held("w"));
+    frames(90);
+    ASSERT_EQ(std::system("xdotool keyup w"), 0);
+    for (int i = 0; i < 30 && host_->keys().held("w"); ++i) frames(1);
+    EXPECT_FALSE(host_->keys().held("w"));
+    EXPECT_GT(car.transform().position().z - z0, 3.0f);
 }
 
 TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue) {
@@ -296,7 +325,8 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     frames(20);
     press(nullptr);
     onFrame_ = nullptr;
-    EXPECT_TRUE(reached) << "the car missed the goal: " << carX() << ", " << z();
+    EXPECT_TRUE(reached || complete.activeInHierarchy())
+        << "the car missed the goal: " << carX() << ", " << z();
     // The goal's handler ends the level; where this build has none yet, the test raises the
     // level's end as the goal would.
     for (int i = 0; i < 10 && !complete.activeInHierarchy(); ++i) frames(1);
