@@ -16,6 +16,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "player/game_manager.h"
 #include "player/player_orientation_handler.h"
 #include "player/third_person_controller.h"
 #include "player/vehicle_physics.h"
@@ -48,6 +49,7 @@ void GamePlayManager::onEnable() {
     listen(setTexture_Runtime, &GamePlayManager::SetTexture);
     listen(ThirdPersonController::Landed, &GamePlayManager::landed);
     listen(PlayerOrientationHandler::Overturned, &GamePlayManager::overturned);
+    listen(GameManager::LevelHasEnded, &GamePlayManager::levelHasEnded);
     show(Barriers, false);
 }
 
@@ -57,6 +59,10 @@ void GamePlayManager::landed(SceneObject& mover) {
 
 void GamePlayManager::overturned() {
     LevelFail.raise();
+}
+
+bool GamePlayManager::levelHasEnded() {
+    return isLevelEnd;
 }
 
 void GamePlayManager::onStart() {

@@ -88,6 +88,8 @@ public:
     void landed(SceneObject& mover);
     /// Handler of PlayerOrientationHandler::Overturned: raises LevelFail.
     void overturned();
+    /// Handler of GameManager::LevelHasEnded: isLevelEnd.
+    bool levelHasEnded();
     /// Waits 0.2 s of game time, then requests and shows the interstitial.
     Routine showAd();
     /// Requests and shows the mode-selection interstitial at once (for scene buttons).
