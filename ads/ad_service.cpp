@@ -1,5 +1,7 @@
 #include "ads/ad_service.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/mediation_settings.h"
 #include "core/stored_keys.h"
 #include "platform/prefs/preference_store.h"

@@ -35,7 +35,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/services/ad_network.h"
 
 namespace triform {

@@ -1,5 +1,7 @@
 #include "ads/admob_manger.h"
 
+#include "platform/scene/registry.h"
+
 #include <cmath>
 #include <sstream>
 

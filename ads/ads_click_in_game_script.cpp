@@ -1,5 +1,7 @@
 #include "ads/ads_click_in_game_script.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/game_settings.h"
 #include "platform/scene/world.h"
 

@@ -1,5 +1,7 @@
 #include "ads/big_banner_disable.h"
 
+#include "platform/scene/registry.h"
+
 #include "ads/ad_service.h"
 
 namespace triform {

@@ -5,7 +5,7 @@
 // does nothing.
 
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

@@ -4,7 +4,7 @@
 // closes. Without a live AdService it does nothing.
 
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

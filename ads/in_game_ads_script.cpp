@@ -1,5 +1,7 @@
 #include "ads/in_game_ads_script.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rect_transform.h"

@@ -17,7 +17,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

@@ -1,5 +1,7 @@
 #include "ads/remote_config_switch.h"
 
+#include "platform/scene/registry.h"
+
 #include <iomanip>
 #include <map>
 #include <sstream>

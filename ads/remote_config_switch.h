@@ -25,7 +25,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/services/remote_config.h"
 
 namespace triform {

@@ -1,5 +1,7 @@
 #include "ads/user_consent_manager.h"
 
+#include "platform/scene/registry.h"
+
 #include "ads/ad_service.h"
 #include "core/game_settings.h"
 #include "core/mediation_settings.h"

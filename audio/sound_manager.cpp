@@ -1,5 +1,7 @@
 #include "audio/sound_manager.h"
 
+#include "platform/scene/registry.h"
+
 #include <sstream>
 
 #include "core/stored_keys.h"

@@ -1,5 +1,7 @@
 #include "audio/sound_manager_game_play.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/scene_names.h"
 #include "core/stored_keys.h"
 #include "platform/prefs/preference_store.h"

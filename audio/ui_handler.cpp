@@ -1,5 +1,7 @@
 #include "audio/ui_handler.h"
 
+#include "platform/scene/registry.h"
+
 #include "audio/sound_manager.h"
 
 namespace triform {

@@ -4,7 +4,7 @@
 // keeper's cached volumes, then starts the keeper's menu music.
 
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 #include "platform/ui/slider.h"
 
 namespace triform {

@@ -9,11 +9,16 @@
 #include "core/global_variables.h"
 #include "core/mediation_settings.h"
 #include "core/stored_keys.h"
+#include "level/landing_dust.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "player/game_manager.h"
+#include "player/player_orientation_handler.h"
+#include "player/third_person_controller.h"
 #include "player/vehicle_physics.h"
 
 namespace triform {
@@ -39,16 +44,25 @@ void GamePlayManager::onWake() {
 
 void GamePlayManager::onEnable() {
     world().time().setTimeScale(1.0f);
-    LevelComplete.add(this, &GamePlayManager::levelComplete);
-    LevelFail.add(this, &GamePlayManager::levelFial);
-    setTexture_Runtime.add(this, &GamePlayManager::SetTexture);
+    listen(LevelComplete, &GamePlayManager::levelComplete);
+    listen(LevelFail, &GamePlayManager::levelFial);
+    listen(setTexture_Runtime, &GamePlayManager::SetTexture);
+    listen(ThirdPersonController::Landed, &GamePlayManager::landed);
+    listen(PlayerOrientationHandler::Overturned, &GamePlayManager::overturned);
+    listen(GameManager::LevelHasEnded, &GamePlayManager::levelHasEnded);
     show(Barriers, false);
 }
 
-void GamePlayManager::onDisable() {
-    LevelComplete.remove(this, &GamePlayManager::levelComplete);
-    LevelFail.remove(this, &GamePlayManager::levelFial);
-    setTexture_Runtime.remove(this, &GamePlayManager::SetTexture);
+void GamePlayManager::landed(SceneObject& mover) {
+    if (!partcheck) LandingDust::spawnAt(mover);
+}
+
+void GamePlayManager::overturned() {
+    LevelFail.raise();
+}
+
+bool GamePlayManager::levelHasEnded() {
+    return isLevelEnd;
 }
 
 void GamePlayManager::onStart() {

@@ -1,12 +1,12 @@
 #pragma once
 // GamePlayManager: turns the shared level number into a playable level and closes the level.
 //
-// Wake: publishes `gsh`, logs the level-start analytics event. Enable: normal speed, subscribes
-// to LevelComplete / LevelFail / setTexture_Runtime, hides the barriers. Start: applies the
-// stored skin, shows only the chosen level's root, places the starting form (car, truck or
-// robot) at the level's spawn point, starts the level music. The first of levelComplete and
-// levelFial ends the level; the other is ignored. Both show their dialogue and, 0.2 s of game
-// time later, request and show an interstitial.
+// Wake: publishes `gsh`, logs the level-start analytics event. Enable: normal speed, listens
+// to LevelComplete / LevelFail / setTexture_Runtime and to the player's Landed and Overturned,
+// hides the barriers. Start: applies the stored skin, shows only the chosen level's root, places
+// the starting form (car, truck or robot) at the level's spawn point, starts the level music. The
+// first of levelComplete and levelFial ends the level; the other is ignored. Both show their
+// dialogue and, 0.2 s of game time later, request and show an interstitial.
 //
 // Decisions of ours:
 // - Level3Cars: the manager leaves the group as the scene authored it, in every level. The
@@ -26,7 +26,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 
@@ -73,7 +73,6 @@ public:
     void onWake() override;
     void onEnable() override;
     void onStart() override;
-    void onDisable() override;
 
     /// Dresses the four skin materials with skin index n (0 to 4).
     void SetTexture(int n);
@@ -84,6 +83,13 @@ public:
     void levelComplete();
     /// Handler of LevelFail (spelled so).
     void levelFial();
+    /// Handler of ThirdPersonController::Landed: one landing dust at the character unless one
+    /// is alive (`partcheck`).
+    void landed(SceneObject& mover);
+    /// Handler of PlayerOrientationHandler::Overturned: raises LevelFail.
+    void overturned();
+    /// Handler of GameManager::LevelHasEnded: isLevelEnd.
+    bool levelHasEnded();
     /// Waits 0.2 s of game time, then requests and shows the interstitial.
     Routine showAd();
     /// Requests and shows the mode-selection interstitial at once (for scene buttons).

@@ -1,5 +1,7 @@
 #include "level/landing_dust.h"
 
+#include "platform/scene/registry.h"
+
 #include "level/game_play_manager.h"
 #include "platform/scene/world.h"
 

@@ -7,7 +7,7 @@
 // says it has just landed.
 
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

@@ -1,5 +1,7 @@
 #include "menu/about_us_script.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/game_settings.h"
 #include "menu/menu_actions.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

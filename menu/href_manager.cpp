@@ -1,5 +1,7 @@
 #include "menu/href_manager.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/scene/scene_object.h"
 #include "platform/scene/world.h"
 #include "platform/ui/rich_text.h"
@@ -7,17 +9,9 @@
 namespace triform {
 
 void HrefManager::onEnable() {
-    if (subscribedTo_) return;
-    if (RichText* label = object().getComponent<RichText>()) {
-        label->linkClicked.add<&HrefManager::OnHrefClick>(this);
-        subscribedTo_ = label;
-    }
-}
-
-void HrefManager::onDisable() {
-    if (RichText* label = subscribedTo_.get())
-        label->linkClicked.remove<&HrefManager::OnHrefClick>(this);
-    subscribedTo_ = {};
+    // The label is on this object: it lives as long as this component's enabled time.
+    if (RichText* label = object().getComponent<RichText>())
+        listen(label->linkClicked, &HrefManager::OnHrefClick);
 }
 
 void HrefManager::OnHrefClick(const std::string& hrefName) {

@@ -14,11 +14,9 @@
 #include "menu/hyper_link_details.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
-
-class RichText;
 
 class HrefManager : public Component {
 public:
@@ -29,11 +27,7 @@ public:
     void OnHrefClick(const std::string& hrefName);
 
     void onEnable() override;
-    void onDisable() override;
     static void reflect(ClassBuilder<HrefManager>& c);
-
-private:
-    Ref<RichText> subscribedTo_;
 };
 
 }  // namespace triform

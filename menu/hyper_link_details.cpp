@@ -1,5 +1,7 @@
 #include "menu/hyper_link_details.h"
 
+#include "platform/scene/registry.h"
+
 #include <nlohmann/json.hpp>
 
 #include "core/game_settings.h"

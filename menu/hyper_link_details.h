@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

@@ -1,5 +1,7 @@
 #include "menu/loading_blink.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/scene/scene_object.h"
 
 namespace triform {

@@ -10,7 +10,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

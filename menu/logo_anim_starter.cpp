@@ -1,5 +1,7 @@
 #include "menu/logo_anim_starter.h"
 
+#include "platform/scene/registry.h"
+
 #include "menu/menus_script_handler.h"
 
 namespace triform {

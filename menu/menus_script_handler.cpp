@@ -1,5 +1,7 @@
 #include "menu/menus_script_handler.h"
 
+#include "platform/scene/registry.h"
+
 #include <limits>
 #include <string>
 
@@ -44,15 +46,7 @@ void Menus_Script_Handler::onWake() {
 }
 
 void Menus_Script_Handler::onEnable() {
-    if (subscribed_) return;
-    AdService::onRewardedComplete.add<&Menus_Script_Handler::rewardcomplete>(this);
-    subscribed_ = true;
-}
-
-void Menus_Script_Handler::onDisable() {
-    if (!subscribed_) return;
-    AdService::onRewardedComplete.remove<&Menus_Script_Handler::rewardcomplete>(this);
-    subscribed_ = false;
+    listen(AdService::onRewardedComplete, &Menus_Script_Handler::rewardcomplete);
 }
 
 void Menus_Script_Handler::onStart() {

@@ -30,7 +30,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 
@@ -115,7 +115,6 @@ public:
     void onEnable() override;
     void onStart() override;
     void onUpdate() override;
-    void onDisable() override;
 
     /// Clears `instance` (a fresh start of the application).
     static void resetShared();
@@ -124,7 +123,6 @@ public:
 private:
     /// The loading screen, the level number and the asynchronous load of "GamePlay".
     void startLevel(int levelNumber);
-    bool subscribed_ = false;
 };
 
 }  // namespace triform

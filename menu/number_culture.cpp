@@ -1,5 +1,7 @@
 #include "menu/number_culture.h"
 
+#include "platform/scene/registry.h"
+
 #include <cctype>
 #include <cstdlib>
 

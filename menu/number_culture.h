@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/registry.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
 

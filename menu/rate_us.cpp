@@ -1,5 +1,7 @@
 #include "menu/rate_us.h"
 
+#include "platform/scene/registry.h"
+
 #include "core/game_settings.h"
 #include "core/stored_keys.h"
 #include "menu/menu_actions.h"

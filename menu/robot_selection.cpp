@@ -1,5 +1,7 @@
 #include "menu/robot_selection.h"
 
+#include "platform/scene/registry.h"
+
 #include <string>
 
 #include "audio/sound_manager_game_play.h"

@@ -1,5 +1,7 @@
 #include "menu/scene_button.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/scene/world.h"
 
 namespace triform {

@@ -1,5 +1,7 @@
 #include "menu/splash_video.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/scene/world.h"
 
 namespace triform {

@@ -6,7 +6,6 @@
 #include "core/game_constatns.h"
 #include "core/game_settings.h"
 #include "core/scene_names.h"
-#include "level/game_play_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/registry.h"
@@ -15,6 +14,8 @@
 #include "player/vehicle_physics.h"
 
 namespace triform {
+
+Event<bool()> GameManager::LevelHasEnded;
 
 Ref<GameManager> GameManager::share;
 GameManager::carStatus GameManager::CarStatus;
@@ -60,13 +61,8 @@ void GameManager::onWake() {
 }
 
 void GameManager::onEnable() {
-    CarStatus.add(this, &GameManager::SetCarStatus);
-    CarIndex.add(this, &GameManager::SetCarIndex);
-}
-
-void GameManager::onDisable() {
-    CarIndex.remove(this, &GameManager::SetCarIndex);
-    CarStatus.remove(this, &GameManager::SetCarStatus);
+    listen(CarStatus, &GameManager::SetCarStatus);
+    listen(CarIndex, &GameManager::SetCarIndex);
 }
 
 void GameManager::SetCarStatus(bool b) {
@@ -112,8 +108,7 @@ void GameManager::swap() {
 
 bool GameManager::switchAllowed() {
     if (world().time().timeScale() == 0) return false;
-    const GamePlayManager* level = GamePlayManager::gsh.get();
-    return !(level && level->isLevelEnd);
+    return !LevelHasEnded.raise();
 }
 
 void GameManager::toRobotForm() {

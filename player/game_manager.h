@@ -26,9 +26,9 @@
 //   line and changes nothing else, so the player keeps the form and the controls they have.
 // - The switch button stays on screen behind the pause dialogue and the end-of-level dialogues.
 //   A press while the game is paused (time scale 0) or after the level has ended
-//   (GamePlayManager::gsh's isLevelEnd) does nothing, the button's animator included: the
-//   robot's or the car's controls would otherwise come up over the dialogue, and a switch
-//   begun under the pause dialogue would finish behind it.
+//   (LevelHasEnded answers true: the level manager's isLevelEnd) does nothing, the button's
+//   animator included: the robot's or the car's controls would otherwise come up over the dialogue,
+//   and a switch begun under the pause dialogue would finish behind it.
 // - The three link buttons open the settings' "gamePlayOtherTitle1" (rateus), "...2"
 //   (moreGames) and "...3" (otherGame) addresses; an address the settings lack opens nothing.
 
@@ -107,7 +107,6 @@ public:
 
     void onWake() override;
     void onEnable() override;
-    void onDisable() override;
 
     /// The switch button: the next form, unless a switch is under way.
     void swap();
@@ -132,6 +131,10 @@ public:
     /// The switch to car: setCar at once, then after `delay` seconds toCar, the driving camera,
     /// vehicle n selected, the driving controls, and the switch over.
     Routine tocar(float delay);
+
+    /// Asked before a form switch: true once the level has ended. The level manager answers it
+    /// (false when nothing does); the player folder does not reach into the level folder.
+    static Event<bool()> LevelHasEnded;
 
     static void reflect(ClassBuilder<GameManager>& c);
     /// Clears `share` and both events (a fresh start of the application).

@@ -1,10 +1,11 @@
 #include "player/player_orientation_handler.h"
 
-#include "level/game_play_manager.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
 
 namespace triform {
+
+Event<void()> PlayerOrientationHandler::Overturned;
 
 void PlayerOrientationHandler::onStart() {
     num = 0;
@@ -20,7 +21,7 @@ void PlayerOrientationHandler::onUpdate() {
         num += 1;
         if (num == kUpsideDownFrames) {
             gameFail = true;
-            GamePlayManager::LevelFail.raise();
+            Overturned.raise();
             num = 0;
         }
     }

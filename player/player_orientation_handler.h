@@ -4,8 +4,9 @@
 // angle (roll, 0 to 360); while 90 < z < 270 (exactly 90 and 270 do not count) it counts one
 // frame. The count is not reset when the vehicle rights itself, so 300 upside-down frames in
 // all fail the level, not 300 in a row; and frames, not seconds (5 s at 60 frames a second,
-// also while the game is paused). At 300: gameFail := true, raises GamePlayManager::LevelFail,
-// num := 0. Once failed it never counts or fails again for this scene load.
+// also while the game is paused). At 300: gameFail := true, raises Overturned (the level manager
+// answers it by raising GamePlayManager::LevelFail), num := 0. Once failed it never counts or fails
+// again for this scene load.
 //
 // Decisions of ours:
 // - An angle read back from a rotation carries float error (a roll set to exactly 90 can read
@@ -13,13 +14,9 @@
 
 #include <cstdint>
 
-#include "platform/scene/component.h"
-#include "platform/scene/handle.h"
+#include "platform/scene/reflect_fwd.h"
 
 namespace triform {
-
-template <class T>
-class ClassBuilder;
 
 class PlayerOrientationHandler : public Component {
 public:
@@ -39,6 +36,10 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+
+    /// Raised when a watched vehicle has been upside down too long; the level manager fails the
+    /// level on it (the player folder does not reach into the level folder).
+    static Event<void()> Overturned;
 
     static void reflect(ClassBuilder<PlayerOrientationHandler>& c);
 };

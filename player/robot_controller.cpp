@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "level/ray_cast.h"
 #include "platform/animation/animation.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/registry.h"
@@ -51,29 +50,17 @@ void RobotController::place(SceneObject* x, const SceneObject* y, float up, floa
 }
 
 void RobotController::onEnable() {
-    toCar.add(this, &RobotController::ToCar);
-    toCarLength.add(this, &RobotController::ToCarLength);
-    toRobot.add(this, &RobotController::ToRobot);
-    toRobotLength.add(this, &RobotController::ToRobotLength);
-    setCar.add(this, &RobotController::setCarPosition);
-    setRobot.add(this, &RobotController::setrobotPosition);
-    toDino.add(this, &RobotController::ToDino);
-    toDinoLength.add(this, &RobotController::ToDinoLength);
-    setDino.add(this, &RobotController::setDinoPosition);
+    listen(toCar, &RobotController::ToCar);
+    listen(toCarLength, &RobotController::ToCarLength);
+    listen(toRobot, &RobotController::ToRobot);
+    listen(toRobotLength, &RobotController::ToRobotLength);
+    listen(setCar, &RobotController::setCarPosition);
+    listen(setRobot, &RobotController::setrobotPosition);
+    listen(toDino, &RobotController::ToDino);
+    listen(toDinoLength, &RobotController::ToDinoLength);
+    listen(setDino, &RobotController::setDinoPosition);
     show(TransformerRobot, false);
     show(TransformerRobotCyan, false);
-}
-
-void RobotController::onDisable() {
-    toCar.remove(this, &RobotController::ToCar);
-    toCarLength.remove(this, &RobotController::ToCarLength);
-    toRobot.remove(this, &RobotController::ToRobot);
-    toRobotLength.remove(this, &RobotController::ToRobotLength);
-    setCar.remove(this, &RobotController::setCarPosition);
-    setRobot.remove(this, &RobotController::setrobotPosition);
-    toDino.remove(this, &RobotController::ToDino);
-    toDinoLength.remove(this, &RobotController::ToDinoLength);
-    setDino.remove(this, &RobotController::setDinoPosition);
 }
 
 void RobotController::playClip(const ObjectRef& model, const char* clip) {
@@ -213,7 +200,9 @@ float RobotController::ToDinoLength() {
 }
 
 void RobotController::setAiming(const SceneObject* owner, bool on) {
-    if (RayCast* aim = owner ? owner->getComponent<RayCast>() : nullptr) aim->setEnabled(on);
+    // The aiming rays are the level's RayCast component, switched by its class name through the
+    // engine: the player folder does not include the level folder.
+    if (Component* aim = owner ? owner->getComponent("RayCast") : nullptr) aim->setEnabled(on);
 }
 
 void RobotController::RobotAttackDown() {

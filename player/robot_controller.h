@@ -89,7 +89,6 @@ public:
     static constexpr const char* kToCarClip = "ToCar";
 
     void onEnable() override;
-    void onDisable() override;
 
     /// Car to robot, at the press: hides the cars and the dinosaur, puts the set's transforming
     /// robot (and the camera) on its car turned +270 and plays "ToRobot".

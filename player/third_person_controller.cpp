@@ -5,13 +5,13 @@
 #include <limits>
 #include <optional>
 
-#include "level/game_play_manager.h"
-#include "level/landing_dust.h"
 #include "platform/physics/physics_system.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
 namespace triform {
+
+Event<void(SceneObject&)> ThirdPersonController::Landed;
 
 namespace {
 constexpr float kNoGround = std::numeric_limits<float>::infinity();
@@ -74,11 +74,8 @@ void ThirdPersonController::onUpdate() {
     grounded_ = groundDistance_ <= minGroundDistance && verticalSpeed_ <= 0;
     if (grounded_) jumping_ = false;
 
-    // 4. Landing dust.
-    if (grounded_ && !jumping_ && groundDistance_ > kDustClearance) {
-        const GamePlayManager* manager = GamePlayManager::gsh.get();
-        if (manager && !manager->partcheck) LandingDust::spawnAt(object());
-    }
+    // 4. Landing.
+    if (grounded_ && !jumping_ && groundDistance_ > kDustClearance) Landed.raise(object());
 
     // 5. Settle or fall.
     const bool takeOff = jumpWanted();

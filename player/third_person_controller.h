@@ -1,7 +1,7 @@
 #pragma once
 // ThirdPersonController: moves the walking robot and the dinosaur with the robot controls, keeps
-// them on the ground, lets them fall and jump, and marks each landing with the level manager's
-// landing dust.
+// them on the ground, lets them fall and jump, and tells of each landing (the Landed event,
+// which the level manager answers with its landing dust).
 //
 // Controls, summed and each clamped to -1..1:
 //   walk  = forward button - back button + the "Vertical" axis + the stick's vertical value
@@ -20,9 +20,9 @@
 //      the ray's hit distance minus `height` (from the origin down to the feet); no hit within
 //      `height` + `groundProbe` units means no ground. Grounded: ground distance at most
 //      `minGroundDistance` and not moving upwards.
-//   4. Landing dust: grounded, not jumping, more than 0.05 units above the ground, and the level
-//      manager's `partcheck` false: LandingDust::spawnAt(this object) (one dust at its first
-//      child, at most one alive at a time).
+//   4. Landing: grounded, not jumping and more than 0.05 units above the ground raises Landed
+//      with this object (the level manager spawns one dust at its first child unless one is
+//      alive: `partcheck`).
 //   5. Grounded: it settles on the ground (feet on the hit point; this also climbs steps lower
 //      than `height`), vertical speed 0; a jump wanted now takes off at `jumpSpeed`.
 //      Airborne: gravity pulls at `gravity`; a fall that would reach the ground stops halfway
@@ -86,6 +86,10 @@ public:
 
     void onEnable() override;
     void onUpdate() override;
+
+    /// Raised with the landing character's object at each landing (step 4). The player folder
+    /// does not know who listens: the level manager does.
+    static Event<void(SceneObject&)> Landed;
 
     static void reflect(ClassBuilder<ThirdPersonController>& c);
 

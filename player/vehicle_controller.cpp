@@ -143,10 +143,16 @@ void VehicleController::reflect(ClassBuilder<VehicleController>& c) {
     c.field("wheels", &VehicleController::wheels)
         .field("steerWheels", &VehicleController::steerWheels)
         .field("driveWheels", &VehicleController::driveWheels)
+        // Bounds a scene file must keep (the wheels' own torque bounds): past them the car's
+        // pose turns to NaN.
         .field("maxMotorTorque", &VehicleController::maxMotorTorque)
+        .range(-1e6, 1e6)
         .field("maxBrakeTorque", &VehicleController::maxBrakeTorque)
+        .range(0, 1e6)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .range(0, 90)
         .field("handbrakeTorque", &VehicleController::handbrakeTorque)
+        .range(0, 1e6)
         .field("playerControlled", &VehicleController::playerControlled)
         .field("steering", &VehicleController::steering)
         .field("throttle", &VehicleController::throttle)

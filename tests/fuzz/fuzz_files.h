@@ -15,11 +15,16 @@
 
 namespace triform::fuzz {
 
-/// This process's scratch folder under the system's temporary folder; removed at exit.
+/// This process's scratch folder: $TRIFORM_FUZZ_SCRATCH (scripts/test removes it), else one
+/// under the system's temporary folder. Removed at a normal exit (libFuzzer's time limit ends
+/// the process without one).
 inline const std::filesystem::path& scratch() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("triform-fuzz-" + std::to_string(::getpid()));
+        const char* given = std::getenv("TRIFORM_FUZZ_SCRATCH");
+        std::filesystem::path p = given && *given
+                                      ? std::filesystem::path(given)
+                                      : std::filesystem::temp_directory_path() /
+                                            ("triform-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         std::atexit([] {
             std::error_code ignored;

@@ -17,6 +17,7 @@
 
 #include "audio/sound_manager_game_play.h"
 #include "core/game_constatns.h"
+#include "level/level_classes.h"
 #include "level/ray_cast.h"
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
@@ -82,7 +83,10 @@ struct FormsScene {
 
 class FormsTest : public ::testing::Test {
 protected:
-    FormsTest() { registerPlayerClasses(); }
+    FormsTest() {
+        registerPlayerClasses();
+        registerLevelClasses();  // the aiming rays are switched by their class name
+    }
 
     /// Builds the scene as "GamePlay" (or `name`) and loads it; `level` is set first.
     void load(const FormsSceneOptions& o = {}, const std::string& name = "GamePlay") {

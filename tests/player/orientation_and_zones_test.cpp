@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "level/game_play_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_classes.h"
@@ -26,11 +25,11 @@ class UpsideDown : public ::testing::Test {
 protected:
     UpsideDown() {
         registerPlayerClasses();
-        GamePlayManager::LevelFail.add(&fails, [this] { ++fails; });
+        PlayerOrientationHandler::Overturned.add(&fails, [this] { ++fails; });
         car.transform().setPosition({0, 1, 0});
         game.frames(1);  // start
     }
-    ~UpsideDown() override { GamePlayManager::LevelFail.clear(); }
+    ~UpsideDown() override { PlayerOrientationHandler::Overturned.clear(); }
 
     void roll(float degrees, float pitch = 0, float yaw = 40) {
         car.transform().setLocalEulerAngles({pitch, yaw, degrees});
