@@ -101,8 +101,8 @@ TEST(DestroyOrder, CallbacksDuringATeardownSeeOnlyWhatIsLeft) {
 }
 
 TEST(DestroyOrder, CallbacksDuringAFrameOfDestroysSeeOnlyWhatIsLeft) {
+    std::vector<std::string> seen;  // before the stage: its teardown still writes here
     Stage s;
-    std::vector<std::string> seen;
     SceneObject& p = s.obj("P");
     std::vector<SceneObject*> kids;
     for (const char* n : {"k0", "k1", "k2"}) {
