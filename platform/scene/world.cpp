@@ -60,7 +60,9 @@ namespace detail {
 // A handle of the active world resolves; one of a world that has ended reads as empty (a static
 // field kept from an earlier world); one of another world that still lives is a programmer's
 // mistake: it would quietly read as empty while its target is there.
-bool ofActiveWorld(std::uint32_t world) {
+// A handle that does not resolve against the active world: reported when it is another live
+// world's. Out of the way of the common case, which the resolvers below test inline.
+[[gnu::noinline]] bool ofActiveWorld(std::uint32_t world) {
     World* w = gActive;
     if (!w || world == 0) return false;
     if (w->serial() == world) return true;
@@ -73,9 +75,15 @@ bool ofActiveWorld(std::uint32_t world) {
     return false;
 }
 SceneObject* resolveObject(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+    World* w = gActive;
+    if (w && world != 0 && w->serial() == world) [[likely]]
+        return w->objectAt(index, generation);
     return ofActiveWorld(world) ? gActive->objectAt(index, generation) : nullptr;
 }
 Component* resolveComponent(std::uint32_t world, std::uint32_t index, std::uint32_t generation) {
+    World* w = gActive;
+    if (w && world != 0 && w->serial() == world) [[likely]]
+        return w->componentAt(index, generation);
     return ofActiveWorld(world) ? gActive->componentAt(index, generation) : nullptr;
 }
 }  // namespace detail

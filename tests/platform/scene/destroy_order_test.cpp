@@ -101,7 +101,7 @@ TEST(DestroyOrder, CallbacksDuringATeardownSeeOnlyWhatIsLeft) {
 }
 
 TEST(DestroyOrder, CallbacksDuringAFrameOfDestroysSeeOnlyWhatIsLeft) {
-    std::vector<std::string> seen;  // outlives the stage: its teardown still reports to it
+    std::vector<std::string> seen;  // before the stage: its teardown still writes here
     Stage s;
     SceneObject& p = s.obj("P");
     std::vector<SceneObject*> kids;
