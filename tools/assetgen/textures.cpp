@@ -275,12 +275,4 @@ Canvas lockedLevel() {
     return c;
 }
 
-Canvas pauseIcon() {
-    Canvas c = iconCanvas();
-    c.paintOutlined(circle(64, 64, 56), rgb(60, 120, 220), kInk, 4);
-    c.paint(roundRect(42, 36, 58, 92, 4), kWhite);
-    c.paint(roundRect(70, 36, 86, 92, 4), kWhite);
-    return c;
-}
-
 }  // namespace assetgen

@@ -41,7 +41,5 @@ Canvas houseAd(int index);
 /// The padlock over a locked level button, and the dim hatching behind it.
 Canvas lockIcon();
 Canvas lockedLevel();
-/// A round button face with a white pause sign.
-Canvas pauseIcon();
 
 }  // namespace assetgen
