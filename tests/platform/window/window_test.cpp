@@ -188,10 +188,11 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
     shoot();
     pause.setActive(true);
     const auto* rt = pause.getComponent<RectTransform>();
-    const auto r = host_->mapping().toWindow(rt->rect(host_->mapping().canvas()));
+    const auto r = session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
     const auto differs = [&](float px, float py) {
-        const std::size_t i =
-            (static_cast<std::size_t>(py) * host_->width() + static_cast<std::size_t>(px)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(py) * session_.host().width() +
+                               static_cast<std::size_t>(px)) *
+                              4;
         return std::abs(shown[i] - pixels_[i]) + std::abs(shown[i + 1] - pixels_[i + 1]) +
                    std::abs(shown[i + 2] - pixels_[i + 2]) >
                30;
@@ -260,12 +261,12 @@ TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
         GTEST_SKIP() << "no on-screen accelerator bound to the driving input in this build";
     const float z0 = car.transform().position().z;
     ASSERT_EQ(std::system("xdotool keydown w"), 0);
-    for (int i = 0; i < 30 && !host_->keys().held("w"); ++i) frames(1);
-    ASSERT_TRUE(host_->keys().held("w"));
+    for (int i = 0; i < 30 && !session_.host().keys().held("w"); ++i) frames(1);
+    ASSERT_TRUE(session_.host().keys().held("w"));
     frames(90);
     ASSERT_EQ(std::system("xdotool keyup w"), 0);
-    for (int i = 0; i < 30 && host_->keys().held("w"); ++i) frames(1);
-    EXPECT_FALSE(host_->keys().held("w"));
+    for (int i = 0; i < 30 && session_.host().keys().held("w"); ++i) frames(1);
+    EXPECT_FALSE(session_.host().keys().held("w"));
     EXPECT_GT(car.transform().position().z - z0, 3.0f);
 }
 
