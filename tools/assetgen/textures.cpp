@@ -283,4 +283,10 @@ Canvas pauseIcon() {
     return c;
 }
 
+Canvas dimShade() {
+    Canvas c(8, 8);
+    c.fill(rgb(4, 6, 12, 160));
+    return c;
+}
+
 }  // namespace assetgen

@@ -43,5 +43,7 @@ Canvas lockIcon();
 Canvas lockedLevel();
 /// A round button face with a white pause sign.
 Canvas pauseIcon();
+/// The see-through shade a dialogue lays over the game behind it.
+Canvas dimShade();
 
 }  // namespace assetgen
