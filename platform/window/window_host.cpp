@@ -365,7 +365,9 @@ void WindowHost::Impl::drawSpeed() {
     const Vec3 v = body->velocity();
     const int kmh = static_cast<int>(std::lround(std::sqrt(v.dot(v)) * 3.6f));
     const float s = mapping.scale();
-    const CanvasPoint at = mapping.toWindow(mapping.canvas().width * 0.5f, 150);
+    // Above the steering arrows, on the left edge: the pedals spread towards the middle on a
+    // narrow screen, the left corner stays free at every shape.
+    const CanvasPoint at = mapping.toWindow(300, 345);
     const UiPainter::Rect box{at.x - 130 * s, at.y - 45 * s, 260 * s, 90 * s};
     painter->rect(box, {0.05f, 0.06f, 0.08f, 0.6f});
     const std::string text = std::to_string(kmh) + " km/h";
@@ -391,8 +393,11 @@ void WindowHost::Impl::drawHint() {
     }
     const float s = mapping.scale();
     const float width = mapping.canvas().width;
+    // Between the form switch (which ends 720 up, on the right) and the level's objective text
+    // (from 835 up), as wide as the screen allows: clear of every control at 4:3 to 21:9.
+    const float stripWidth = std::min(1520.0f, width - 80);
     const UiPainter::Rect box =
-        mapping.toWindow(RectTransform::Rect{width * 0.5f - 760, 880, 1520, 110});
+        mapping.toWindow(RectTransform::Rect{(width - stripWidth) * 0.5f, 725, stripWidth, 105});
     painter->rect(box, {0, 0, 0, 0.55f});
     std::vector<SceneUi::Run> runs = {{kHint, {1, 1, 0.85f, 1}, {}}};
     SceneUi::drawText(*painter, runs, box, 30 * s, 4, mapping, {}, nullptr);

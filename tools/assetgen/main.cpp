@@ -144,6 +144,8 @@ const std::vector<PictureRecipe>& pictureTable() {
         {"textures/arrow_right.png", [] { return arrow(true); }},
         {"textures/brake_up.png", [] { return brakeButton(false); }},
         {"textures/brake_down.png", [] { return brakeButton(true); }},
+        {"textures/pause.png", pauseIcon},
+        {"textures/dim.png", dimShade},
         {"textures/logo_0.png", [] { return logo(0); }},
         {"textures/logo_1.png", [] { return logo(1); }},
         {"textures/house_ad_1.png", [] { return houseAd(1); }},

@@ -275,4 +275,18 @@ Canvas lockedLevel() {
     return c;
 }
 
+Canvas pauseIcon() {
+    Canvas c = iconCanvas();
+    c.paintOutlined(circle(64, 64, 56), rgb(60, 120, 220), kInk, 4);
+    c.paint(roundRect(42, 36, 58, 92, 4), kWhite);
+    c.paint(roundRect(70, 36, 86, 92, 4), kWhite);
+    return c;
+}
+
+Canvas dimShade() {
+    Canvas c(8, 8);
+    c.fill(rgb(4, 6, 12, 160));
+    return c;
+}
+
 }  // namespace assetgen

@@ -41,5 +41,9 @@ Canvas houseAd(int index);
 /// The padlock over a locked level button, and the dim hatching behind it.
 Canvas lockIcon();
 Canvas lockedLevel();
+/// A round button face with a white pause sign.
+Canvas pauseIcon();
+/// The see-through shade a dialogue lays over the game behind it.
+Canvas dimShade();
 
 }  // namespace assetgen

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/window/ad_overlay.h"
+#include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
 #include "player/vehicle_controller.h"
 #include "tests/support/window_session.h"
@@ -237,6 +239,62 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
         EXPECT_EQ(world().time().timeScale(), 1.0f);
         EXPECT_FALSE(dialogue.activeInHierarchy());
     }
+}
+
+TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
+    startLevel(1);
+    const char* hud[] = {"/Canvas/TruckCanvas/Left",
+                         "/Canvas/TruckCanvas/Right",
+                         "/Canvas/TruckCanvas/Accelerate",
+                         "/Canvas/TruckCanvas/Brake",
+                         "/Canvas/TruckCanvas/Reverse",
+                         "/Canvas/TruckCanvas/Handbrake",
+                         "/Canvas/TruckCanvas/Restart",
+                         "/Canvas/SwapButton",
+                         "/Canvas/Pause"};
+    const struct {
+        const char* dialogue;
+        const char* button;  // one of its own buttons, which must still take the press
+    } dialogues[] = {{"/Canvas/PauseDialogue", "/Canvas/PauseDialogue/Resume"},
+                     {"/Canvas/LevelCompleteDialogue", "/Canvas/LevelCompleteDialogue/Next"},
+                     {"/Canvas/LevelFailDialogue", "/Canvas/LevelFailDialogue/Restart"}};
+    const auto centre = [&](const PointerRouter& r, const char* path) {
+        const auto* rt = object(path).getComponent<RectTransform>();
+        const auto box = rt->rect(r.mapping().canvas());
+        return CanvasPoint{box.x + box.width / 2, box.y + box.height / 2};
+    };
+    for (const auto& d : dialogues) {
+        SceneObject& dialogue = object(d.dialogue);
+        dialogue.setActive(true);
+        for (const auto& [w, h] : {std::pair{1024, 768}, {1920, 1080}, {2520, 1080}}) {
+            PointerRouter router;
+            router.setMapping(CanvasMapping(w, h));
+            for (const char* path : hud) {
+                const PointerRouter::Hit hit = router.hitAt(world(), centre(router, path));
+                EXPECT_TRUE(hit.blocked || hit.button)
+                    << path << " under " << d.dialogue << " at " << w << "x" << h;
+                EXPECT_NE(hit.button, object(path).getComponent<Button>())
+                    << path << " takes a press under " << d.dialogue << " at " << w << "x" << h;
+            }
+            EXPECT_EQ(router.hitAt(world(), centre(router, d.button)).button,
+                      object(d.button).getComponent<Button>())
+                << d.button << " at " << w << "x" << h;
+        }
+        dialogue.setActive(false);
+    }
+
+    // A real click on the HUD's restart beside the pause dialogue leaves the game paused.
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/Pause"), x, y);
+    pointer("click 1", x, y);
+    frames(2);
+    ASSERT_EQ(world().time().timeScale(), 0.0f);
+    save("paused-dimmed.png");
+    widgetPoint(object("/Canvas/TruckCanvas/Restart"), x, y);
+    pointer("click 1", x, y);
+    frames(2);
+    EXPECT_EQ(world().time().timeScale(), 0.0f);
+    EXPECT_TRUE(object("/Canvas/PauseDialogue").activeInHierarchy());
 }
 
 TEST_F(WindowPlay, HoldingTheAcceleratorOnScreenMovesTheCar) {
