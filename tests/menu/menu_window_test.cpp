@@ -2,8 +2,9 @@
 // (run_under_xvfb.sh starts one): a player clicks Play, the robot selection's Select and level
 // 1 with real pointer events (xdotool) and reaches the level. The menu is also laid out inside
 // the window at the narrowest and widest shapes the window takes: every button of the main
-// menu, the robot selection and the level selection lies on the screen, and none covers
-// another of its panel. Screenshots go to the build folder's window-screens/.
+// menu, the robot selection and the level selection lies on the screen, none covers another of
+// its panel, and none lies under the side banner its panel keeps up.
+// Screenshots go to the build folder's window-screens/.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_service.h"
 #include "core/game_constatns.h"
+#include "core/mediation_settings.h"
 #include "platform/scene/world.h"
+#include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/support/window_session.h"
@@ -64,27 +68,50 @@ protected:
         if (o.getComponent<Button>()) out.emplace_back(o.path(), windowRect(o));
         for (const auto& child : o.children()) collectButtons(*child, out);
     }
-    /// With `panel` up, every active button of the canvas lies on the window, and none covers
-    /// another (a button may carry its own smaller buttons).
-    void expectButtonsLaidOut(const char* panel) {
+    /// A side banner in window pixels, where the ad overlay draws it on this window's canvas
+    /// (the size and position the game's settings give it).
+    RectTransform::Rect sideBannerRect(BannerSide side) {
+        ScreenAd banner;
+        banner.size = side == BannerSide::right ? MediationSettings::ExtraBigBannerSizeSmall
+                                                : MediationSettings::ExtraBigBannerSize;
+        banner.position = side == BannerSide::right ? MediationSettings::ExtraBannerPositionright
+                                                    : MediationSettings::ExtraBannerPositionLeft;
+        const CanvasMapping& mapping = session_.host().mapping();
+        const auto canvas = mapping.canvas();
+        const AdScreenBox box =
+            AdScreenLayout::layout({banner}, canvas.width, canvas.height).front().box;
+        return mapping.toWindow(RectTransform::Rect{box.x, box.y, box.width, box.height});
+    }
+    static bool apart(const RectTransform::Rect& r, const RectTransform::Rect& q) {
+        return r.x + r.width <= q.x || q.x + q.width <= r.x || r.y + r.height <= q.y ||
+               q.y + q.height <= r.y;
+    }
+    /// With `panel` up, every active button of the canvas lies on the window, none covers
+    /// another (a button may carry its own smaller buttons), and none lies under the side
+    /// banner `side` the panel shows (the main menu and the robot selection the square one at
+    /// the lower right, the level selection the strip at the lower left).
+    /// A dialogue covers the panel behind it, so for one only its own buttons count
+    /// (`root` = the dialogue).
+    void expectButtonsLaidOut(const char* panel, BannerSide side, const char* root = "/Canvas") {
         std::vector<std::pair<std::string, RectTransform::Rect>> rects;
-        collectButtons(object("/Canvas"), rects);
+        collectButtons(object(root), rects);
         ASSERT_FALSE(rects.empty()) << panel;
         ASSERT_TRUE(object(panel).activeInHierarchy()) << panel;
         const float w = static_cast<float>(session_.host().width()),
                     h = static_cast<float>(session_.host().height());
+        const RectTransform::Rect banner = sideBannerRect(side);
+        ASSERT_GT(banner.width, 0) << panel;
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const auto& [name, r] = rects[i];
             EXPECT_GE(r.x, 0) << name;
             EXPECT_GE(r.y, 0) << name;
             EXPECT_LE(r.x + r.width, w + 0.5f) << name;
             EXPECT_LE(r.y + r.height, h + 0.5f) << name;
+            EXPECT_TRUE(apart(r, banner)) << name << " lies under the side banner";
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const auto& [other, q] = rects[j];
-                const bool apart = r.x + r.width <= q.x || q.x + q.width <= r.x ||
-                                   r.y + r.height <= q.y || q.y + q.height <= r.y;
                 const bool nested = name.starts_with(other) || other.starts_with(name);
-                EXPECT_TRUE(apart || nested) << name << " overlaps " << other;
+                EXPECT_TRUE(apart(r, q) || nested) << name << " overlaps " << other;
             }
         }
     }
@@ -125,14 +152,24 @@ TEST_F(MenuWindow, EveryButtonIsOnScreenAndClearOfTheOthersAtEveryShape) {
         world().loadScene("Startup");
         frames(10);
         ASSERT_EQ(world().activeSceneName(), "Main_Menu");
-        expectButtonsLaidOut("/Canvas/MainMenu");
+        expectButtonsLaidOut("/Canvas/MainMenu", BannerSide::right);
         save(std::string("menu-") + s.name + ".png");
+        // The main menu's dialogues come up over it with its banner still showing.
+        for (const char* dialogue :
+             {"/Canvas/Exit", "/Canvas/Setting", "/Canvas/AboutUs", "/Canvas/RateDialogue"}) {
+            SCOPED_TRACE(dialogue);
+            object(dialogue).setActive(true);
+            frames(2);
+            expectButtonsLaidOut(dialogue, BannerSide::right, dialogue);
+            object(dialogue).setActive(false);
+        }
+        frames(2);
         click("/Canvas/MainMenu/Play");
         frames(10);
-        expectButtonsLaidOut("/Canvas/RobotSelection");
+        expectButtonsLaidOut("/Canvas/RobotSelection", BannerSide::right);
         save(std::string("robot_selection-") + s.name + ".png");
         click("/Canvas/RobotSelection/Select");
-        expectButtonsLaidOut("/Canvas/LevelSelection");
+        expectButtonsLaidOut("/Canvas/LevelSelection", BannerSide::left);
         save(std::string("level_selection-") + s.name + ".png");
         session_.close();
     }
