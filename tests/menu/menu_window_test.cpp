@@ -19,6 +19,8 @@
 #include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/window/pointer_router.h"
+#include "platform/window/window_host.h"
 #include "tests/support/window_session.h"
 
 namespace triform {
@@ -52,15 +54,22 @@ protected:
         return session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
     }
     /// A real click at the centre of a widget: xdotool moves the pointer, presses and releases.
+    /// The X server hands the events to the window a moment later, so each half of the click
+    /// waits (a few frames at most) until the window has seen it.
     void click(const char* path) {
         const auto r = windowRect(object(path));
         int wx = 0, wy = 0;
         session_.host().screenPosition(wx, wy);
-        const std::string cmd =
-            "xdotool mousemove --sync " + std::to_string(wx + static_cast<int>(r.x + r.width / 2)) +
-            " " + std::to_string(wy + static_cast<int>(r.y + r.height / 2)) + " click 1";
+        const std::string at = std::to_string(wx + static_cast<int>(r.x + r.width / 2)) + " " +
+                               std::to_string(wy + static_cast<int>(r.y + r.height / 2));
+        pointer("xdotool mousemove --sync " + at + " mousedown 1", 1);
+        pointer("xdotool mouseup 1", 0);
+        frames(2);
+    }
+    void pointer(const std::string& cmd, std::size_t held) {
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        frames(3);
+        frames(1);
+        for (int i = 0; i < 60 && session_.host().pointers().held() != held; ++i) frames(1);
     }
     void collectButtons(SceneObject& o,
                         std::vector<std::pair<std::string, RectTransform::Rect>>& out) {
