@@ -71,13 +71,17 @@ void AdOverlay::draw(World& world, UiPainter& painter, const CanvasMapping& mapp
     }
 }
 
+AdScreenLayout::Press AdOverlay::pressAt(const SimulatedAdNetwork& net, float x, float y) const {
+    const RectTransform::Rect canvas = mapping_.canvas();
+    const CanvasPoint at = mapping_.toCanvas(x, y);
+    return AdScreenLayout::press(
+        AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height), at.x, at.y);
+}
+
 bool AdOverlay::pointerDown(World& world, float x, float y) {
     SimulatedAdNetwork* net = network(world);
     if (!net) return false;
-    const RectTransform::Rect canvas = mapping_.canvas();
-    const CanvasPoint at = mapping_.toCanvas(x, y);
-    const auto press = AdScreenLayout::press(
-        AdScreenLayout::layout(net->onScreen(), canvas.width, canvas.height), at.x, at.y);
+    const auto press = pressAt(*net, x, y);
     pressOnClose_ = press == AdScreenLayout::Press::Close;
     return press != AdScreenLayout::Press::ToTheGame;
 }
@@ -85,10 +89,7 @@ bool AdOverlay::pointerDown(World& world, float x, float y) {
 bool AdOverlay::pointerUp(World& world, float x, float y) {
     SimulatedAdNetwork* net = network(world);
     if (!net) return false;
-    const RectTransform::Rect canvas = mapping_.canvas();
-    const CanvasPoint at = mapping_.toCanvas(x, y);
-    const auto press = AdScreenLayout::press(
-        AdScreenLayout::layout(net->onScreen(), canvas.width, canvas.height), at.x, at.y);
+    const auto press = pressAt(*net, x, y);
     // A click: down and up both on the close button.
     if (press == AdScreenLayout::Press::Close && pressOnClose_) net->closeShown();
     const bool taken = press != AdScreenLayout::Press::ToTheGame || pressOnClose_;

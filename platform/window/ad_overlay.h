@@ -9,6 +9,7 @@
 // With another ad network installed (a real SDK draws its own ads) the overlay draws nothing
 // and takes nothing.
 
+#include "platform/services/ad_screen_layout.h"
 #include "platform/window/window_host.h"
 
 namespace triform {
@@ -28,6 +29,8 @@ public:
 private:
     /// The simulated network of the world, with its video length set; nullptr for another.
     static SimulatedAdNetwork* network(World& world);
+    /// What a pointer at window pixel (x, y) lands on among the ads on screen now.
+    AdScreenLayout::Press pressAt(const SimulatedAdNetwork& net, float x, float y) const;
 
     CanvasMapping mapping_;  // of the last frame drawn: pointers arrive in its window pixels
     bool pressOnClose_ = false;
