@@ -15,9 +15,10 @@
 //   and the upside-down watch all run), put back at the spawn point before the goal (and whenever
 //   it is stuck) so the run stays in the same stretch of play however long it lasts. Run with the
 //   level's 4 enemies, and with 16 and 64 (copies of the level's own, placed along the road
-//   behind each), so the cost that grows with the enemies shows.
+//   behind each), so the cost that grows with the enemies shows. Each run is the same
+//   kLevel6Frames frames, so figures compare frame for frame between runs and builds.
 //     sim_seconds_per_second   game seconds simulated per wall-clock second; the goal: at least
-//                              500 on one core.
+//                              1,500 on one core with the level's own 4 enemies.
 //     laps, stuck              laps driven, and times the car was stuck and put back.
 //     enemies                  enemies in the level.
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
@@ -46,6 +47,11 @@
 #include "player/vehicle_standard_input.h"
 
 namespace triform {
+
+// Frames each level6_frame run measures: two minutes of play, the same stretch every run, so
+// runs and builds compare frame for frame (the iteration count is not left to the timer).
+constexpr int kLevel6Frames = 7200;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,6 +251,7 @@ BENCHMARK(triform::allLevelsPeakRss)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(triform::level6Frame)
     ->Name("level6_frame")
+    ->Iterations(triform::kLevel6Frames)
     ->ArgName("enemies")
     ->Arg(4)
     ->Arg(16)

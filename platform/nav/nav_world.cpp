@@ -147,6 +147,7 @@ void NavWorld::setMesh(NavMesh mesh) {
     }
     crowd_.reset();
     query_.reset();
+    lastSnap_ = {};
     mesh_ = std::move(mesh);
     if (mesh_.valid()) {
         query_.reset(dtAllocNavMeshQuery());
@@ -268,8 +269,15 @@ bool NavWorld::contains(NavAgentId id) const {
 bool NavWorld::setDestination(NavAgentId id, Vec3 target) {
     Slot* s = find(id);
     if (!s) return false;
-    Vec3 snapped;
-    const dtPolyRef ref = mesh_.nearestPolygon(target, NavMesh::kDefaultSnapDistance, &snapped);
+    // Agents chasing one target all ask for the same point in a step: snap it once.
+    if (!lastSnap_.valid || !(lastSnap_.target == target)) {
+        lastSnap_.ref =
+            mesh_.nearestPolygon(target, NavMesh::kDefaultSnapDistance, &lastSnap_.snapped);
+        lastSnap_.target = target;
+        lastSnap_.valid = true;
+    }
+    const dtPolyRef ref = lastSnap_.ref;
+    const Vec3 snapped = lastSnap_.snapped;
     if (ref == 0) return false;
     bool heading = false;  // the crowd already heads for exactly this point
     if (s->crowdIndex >= 0 && s->destination == snapped && !s->steerPending) {
@@ -405,13 +413,15 @@ void NavWorld::update(float dt) {
         if (s.steerPending) steer(s);
         // On the last stretch (where the crowd slows the agent down) an agent walks straight in:
         // avoiding the mesh's edges there would keep it from a destination near one and make
-        // it dither about the goal.
+        // it dither about the goal. An agent with no other in reach (at the last step) walks
+        // its path as planned: the path keeps it off the walls already, and sampling velocities
+        // against the walls alone costs more than the rest of its step.
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
         const bool last = ag->ncorners > 0 &&
                           (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
                           dtVdist2DSqr(ag->npos, &ag->cornerVerts[3 * (ag->ncorners - 1)]) <
                               dtSqr(2.0f * ag->params.radius);
-        if (last) {
+        if (last || ag->nneis == 0) {
             ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         } else {
             ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

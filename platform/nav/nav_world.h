@@ -17,7 +17,8 @@
 //   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
 //   lowering the speed caps the current velocity at once.
 // - Near its destination an agent walks straight in and comes to rest on it, even at the mesh's
-//   edge.
+//   edge. An agent with no other agent in reach at the last step follows its path without
+//   sampling velocities: the path keeps it off the walls, and the sampling is for the others.
 // - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
@@ -136,6 +137,13 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;  // for path upkeep outside the crowd
     int crowdCapacity_ = 0;
     float crowdRadius_ = 0;
+    /// The last destination snapped to the mesh (setDestination), kept until the mesh changes.
+    struct Snap {
+        Vec3 target, snapped;
+        std::uint32_t ref = 0;
+        bool valid = false;
+    };
+    Snap lastSnap_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;

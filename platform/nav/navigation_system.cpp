@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_classes.h"
@@ -65,12 +63,9 @@ void NavigationSystem::findClasses() {
     if (classes_.center && classes_.size && classes_.isTrigger) classes_.boxCollider = box;
 }
 
-// Calls f(component, kind, chain) for each walkable piece on an active object, in scene order;
-// `chain` is the sum of the transform versions from the root down to the piece's object, so it
-// grows whenever any transform on the way is written.
-template <class F>
-void NavigationSystem::walk(SceneObject& o, bool underBody, std::uint64_t chain, F& f) {
-    chain += o.transform().version();
+// Keeps each enabled NavSurface and each enabled box collider off a body on an active object,
+// in scene order.
+void NavigationSystem::walk(SceneObject& o, bool underBody) {
     bool body = underBody;
     if (!body) {
         for (const auto& c : o.components()) {
@@ -81,87 +76,83 @@ void NavigationSystem::walk(SceneObject& o, bool underBody, std::uint64_t chain,
     for (const auto& c : o.components()) {
         const ClassInfo* info = c->classInfo();
         if (!info || !c->enabled()) continue;
-        if (info == classes_.navSurface) {
-            f(*c, PieceKind::Surface, chain);
-        } else if (info == classes_.boxCollider && !body &&
-                   !*static_cast<const bool*>(classes_.isTrigger->address(c.get()))) {
-            f(*c, PieceKind::Collider, chain);
+        PieceKind kind;
+        if (info == classes_.navSurface)
+            kind = PieceKind::Surface;
+        else if (info == classes_.boxCollider && !body)
+            kind = PieceKind::Collider;
+        else
+            continue;
+        Piece& p = pieces_.emplace_back();
+        p.component = AnyRef(c.get());
+        p.kind = kind;
+        if (kind == PieceKind::Surface) {
+            p.sizeField = &static_cast<const NavSurface&>(*c).size;
+        } else {
+            p.centerField = static_cast<const Vec3*>(classes_.center->address(c.get()));
+            p.sizeField = static_cast<const Vec3*>(classes_.size->address(c.get()));
+            p.triggerField = static_cast<const bool*>(classes_.isTrigger->address(c.get()));
         }
+        readPiece(p, *c);
     }
     for (SceneObject* child : o.children())
-        if (child->activeInHierarchy()) walk(*child, body, chain, f);
+        if (child->activeInHierarchy()) walk(*child, body);
 }
 
-template <class F>
-void NavigationSystem::forEachPiece(F&& f) {
+void NavigationSystem::readPiece(Piece& p, const Component& c) {
+    p.worldVersion = c.transform().worldVersion();
+    p.size = *p.sizeField;
+    if (p.centerField) p.center = *p.centerField;
+    if (p.triggerField) p.trigger = *p.triggerField;
+}
+
+void NavigationSystem::collectPieces() {
+    pieces_.clear();
+    piecesEpoch_ = world_.hierarchyEpoch();
+    piecesCollider_ = classes_.boxCollider;
+    piecesRigidbody_ = classes_.rigidbody;
     for (SceneObject* root : world_.roots())
-        if (root->activeInHierarchy()) walk(*root, false, 0, f);
+        if (root->activeInHierarchy()) walk(*root, false);
 }
 
-namespace {
-// The signature of the walkable pieces: per piece a few words, each spread by its own odd
-// constant and summed, so that no piece waits on the one before it.
-struct Signature {
-    std::uint64_t sum = 0;
-    std::uint64_t count = 0;
-
-    template <class R>
-    static std::uint64_t handleBits(const R& ref) {
-        static_assert(std::is_trivially_copyable_v<R> && sizeof(R) == 3 * sizeof(std::uint32_t));
-        std::uint32_t w[3];  // world, slot, generation
-        std::memcpy(w, &ref, sizeof w);
-        return (std::uint64_t{w[1]} << 32) | w[2];
+bool NavigationSystem::refreshPieces() {
+    // Another set of pieces: anything shown, hidden, made, destroyed, moved in the hierarchy or
+    // enabled since, or a class found only now.
+    if (world_.hierarchyEpoch() != piecesEpoch_ || classes_.boxCollider != piecesCollider_ ||
+        classes_.rigidbody != piecesRigidbody_) {
+        collectPieces();
+        return true;
     }
-    static std::uint64_t bits(Vec3 v) {
-        std::uint32_t w[3];
-        std::memcpy(w, &v, sizeof w);
-        return (std::uint64_t{w[0]} << 32 | w[1]) ^ (std::uint64_t{w[2]} << 16);
-    }
-    void add(std::uint64_t piece, std::uint64_t chain, std::uint64_t parent, std::uint64_t a,
-             std::uint64_t b) {
-        ++count;
-        sum += (piece * 0x9E3779B97F4A7C15ull) ^ (chain * 0xC2B2AE3D27D4EB4Full) ^
-               (parent * 0x165667B19E3779F9ull) ^ (a * 0x27D4EB2F165667C5ull) ^
-               (b * 0x94D049BB133111EBull);
-    }
-    std::uint64_t value() const { return sum ^ (count * 0xBF58476D1CE4E5B9ull); }
-};
-}  // namespace
-
-std::uint64_t NavigationSystem::signature() {
-    // Which pieces (by handle: a destroyed one never comes back), where (a transform written on
-    // the way from the root, a new parent) and how large.
-    Signature sig;
-    forEachPiece([&](Component& c, PieceKind kind, std::uint64_t chain) {
-        const std::uint64_t piece = Signature::handleBits(AnyRef(&c));
-        const std::uint64_t parent = Signature::handleBits(ObjectRef(c.object().parent()));
-        if (kind == PieceKind::Surface) {
-            sig.add(piece, chain, parent, Signature::bits(static_cast<const NavSurface&>(c).size),
-                    0);
-        } else {
-            sig.add(piece, chain, parent,
-                    Signature::bits(*static_cast<const Vec3*>(classes_.center->address(&c))),
-                    Signature::bits(*static_cast<const Vec3*>(classes_.size->address(&c))));
+    bool changed = false;
+    for (Piece& p : pieces_) {
+        const Component* c = p.component.get();
+        if (!c) {  // the epoch moves when a component goes; this is only a safety net
+            collectPieces();
+            return true;
         }
-    });
-    return sig.value();
+        const Piece seen = p;
+        readPiece(p, *c);
+        changed = changed || p.worldVersion != seen.worldVersion || p.size != seen.size ||
+                  p.center != seen.center || p.trigger != seen.trigger;
+    }
+    return changed;
 }
 
-void NavigationSystem::gather(std::vector<Box>& out) {
+void NavigationSystem::gather(std::vector<Box>& out) const {
     out.clear();
-    forEachPiece([&](Component& c, PieceKind kind, std::uint64_t) {
-        const Transform& t = c.transform();
-        if (kind == PieceKind::Surface) {
-            const Vec3 half = halfExtents(static_cast<const NavSurface&>(c).size, t.lossyScale());
+    for (const Piece& p : pieces_) {
+        const Component* c = p.component.get();
+        if (!c || p.trigger) continue;
+        const Transform& t = c->transform();
+        const Vec3 half = halfExtents(p.size, t.lossyScale());
+        if (p.kind == PieceKind::Surface) {
             out.push_back({t.position(), half, t.rotation(),
                            half.y > 0 ? NavGeometry::BoxFaces::All : NavGeometry::BoxFaces::Top});
         } else {
-            const Vec3 center = *static_cast<const Vec3*>(classes_.center->address(&c));
-            const Vec3 size = *static_cast<const Vec3*>(classes_.size->address(&c));
-            out.push_back({t.transformPoint(center), halfExtents(size, t.lossyScale()),
-                           t.rotation(), NavGeometry::BoxFaces::All});
+            out.push_back(
+                {t.transformPoint(p.center), half, t.rotation(), NavGeometry::BoxFaces::All});
         }
-    });
+    }
 }
 
 void NavigationSystem::build() {
@@ -185,7 +176,7 @@ void NavigationSystem::build() {
 
 void NavigationSystem::rebuild() {
     findClasses();
-    signature_ = signature();
+    collectPieces();
     gather(builtFrom_);
     build();
 }
@@ -263,8 +254,7 @@ void NavigationSystem::physicsStep(double dt) {
     // A cheap look first; the boxes are worked out only when it sees a change, and the mesh is
     // built only when they differ from what it was built from.
     findClasses();
-    if (const std::uint64_t sig = signature(); !built_ || sig != signature_) {
-        signature_ = sig;
+    if (const bool changed = refreshPieces(); !built_ || changed) {
         gather(scratch_);
         if (!built_ || scratch_ != builtFrom_) {
             builtFrom_.swap(scratch_);

@@ -15,9 +15,12 @@
 //   1. The walkable pieces are looked over again; when the geometry they make differs from what
 //      the mesh was built from (the first step after a scene load, a level root shown or
 //      hidden, a collider added, moved or resized) the mesh is built anew and the agents placed
-//      on it. The look walks the active objects once, hashing each piece's handle, fields and
-//      the transform versions above it, and allocates nothing; building costs milliseconds and
-//      happens only on a change. A failed build is logged as an error and leaves no mesh.
+//      on it. The system keeps the pieces it found (every enabled box collider off a body,
+//      triggers too, and every enabled NavSurface): while the world's hierarchyEpoch() stays
+//      the same, the look is one pass over those, comparing each one's transform
+//      worldVersion() and fields with what it saw. Otherwise it walks the active objects again.
+//      Neither allocates in steady state; building costs milliseconds and happens only on a
+//      change. A failed build is logged as an error and leaves no mesh.
 //   2. Each agent: a teleport (its transform written by someone else) warps it; changed fields
 //      are applied.
 //   3. The NavWorld advances by the step.
@@ -87,14 +90,29 @@ private:
     };
 
     enum class PieceKind : std::uint8_t { Surface, Collider };
+    /// A box collider off a body (a trigger too, since that may change) or a NavSurface, as
+    /// last seen: its transform's worldVersion() and its fields. The field pointers point into
+    /// the component and are read only while `component` resolves.
+    struct Piece {
+        AnyRef component;
+        const Vec3* centerField = nullptr;  // none on a NavSurface
+        const Vec3* sizeField = nullptr;
+        const bool* triggerField = nullptr;  // none on a NavSurface
+        std::uint64_t worldVersion = 0;
+        Vec3 center, size;
+        bool trigger = false;
+        PieceKind kind = PieceKind::Surface;
+    };
 
     void findClasses();
-    template <class F>
-    void walk(SceneObject& o, bool underBody, std::uint64_t chain, F& f);
-    template <class F>
-    void forEachPiece(F&& f);
-    std::uint64_t signature();
-    void gather(std::vector<Box>& out);
+    void walk(SceneObject& o, bool underBody);
+    /// Walks the active objects and keeps every piece found.
+    void collectPieces();
+    /// Reads the kept pieces again (collecting them anew when the hierarchy changed); true when
+    /// anything differs from what was seen before.
+    bool refreshPieces();
+    static void readPiece(Piece& p, const Component& c);
+    void gather(std::vector<Box>& out) const;
     void build();
     void applyFields(NavAgent& a);
     void addAgentFor(NavAgent& a);
@@ -105,7 +123,10 @@ private:
     Classes classes_;
     std::vector<Box> builtFrom_;
     std::vector<Box> scratch_;
-    std::uint64_t signature_ = 0;
+    std::vector<Piece> pieces_;
+    std::uint64_t piecesEpoch_ = 0;  // the world's hierarchyEpoch() when pieces_ was collected
+    const ClassInfo* piecesCollider_ = nullptr;  // classes_ then (they are found late)
+    const ClassInfo* piecesRigidbody_ = nullptr;
     bool built_ = false;
     int buildCount_ = 0;
     std::vector<Ref<NavAgent>> agents_;

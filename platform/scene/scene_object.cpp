@@ -104,6 +104,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     if (c->hooks_ == 0 && c->info_) c->hooks_ = c->info_->hooks_;
     world_->registerComponent(ref);
     components_.push_back(std::move(c));
+    world_->noteComponentsChanged();
     if (activeInHierarchy_) world_->wakeAndEnable(ref);
     return ref;
 }

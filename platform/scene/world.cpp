@@ -472,6 +472,7 @@ constexpr std::string_view kUntagged = "Untagged";
 
 void World::noteTagsChanged(const SceneObject& o) {
     ++anyEpoch_;
+    ++hierarchyEpoch_;
     if (o.tag_ != kUntagged) ++taggedEpoch_;
 }
 

@@ -106,6 +106,11 @@ public:
     SceneObject* findWithTag(std::string_view tag) const;
     /// Every object active in the hierarchy with this tag, in scene order.
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// Moves whenever what a walk of the active objects meets may have changed: an object
+    /// shown, hidden, made, destroyed, re-parented or re-tagged, or a component added, enabled
+    /// or disabled. Transforms and field values are not counted. Equal readings mean the same
+    /// objects and components, still alive, in the same order.
+    std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
     /// An object by its path of names from a root: "/A/B/C". nullptr when none.
     SceneObject* findByPath(std::string_view path) const;
     /// Components of class T (or a subclass) in scene order; `activeOnly` keeps those whose
@@ -275,7 +280,10 @@ private:
     void noteOrderChanged() {
         ++anyEpoch_;
         ++taggedEpoch_;
+        ++hierarchyEpoch_;
     }
+    /// A component was added, enabled or disabled.
+    void noteComponentsChanged() { ++hierarchyEpoch_; }
     SceneObject* searchTag(std::string_view tag) const;
     void unloadScene();
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent,
@@ -293,6 +301,7 @@ private:
     // Epochs of the tag look-ups: tagged_ moves when anything happens to an object that has a
     // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
     std::uint64_t taggedEpoch_ = 1, anyEpoch_ = 1;
+    std::uint64_t hierarchyEpoch_ = 1;  // see hierarchyEpoch()
     mutable std::vector<TagAnswer> tagAnswers_;
 
     WalkList lists_[3];  // physics, update, late

@@ -120,6 +120,94 @@ TEST_F(NavScene, MeshIsBuiltAgainWhenALevelRootIsShown) {
     EXPECT_EQ(nav.buildCount(), 2);
 }
 
+// Each case changes the scene after the first build: a change to the walkable geometry must be
+// seen (the mesh is built again), anything else must not cost a build. The scene: two floors
+// side by side, the second under a parent "Holder", and a NavSurface off to one side.
+struct ChangeCase {
+    const char* what;
+    std::function<void(NavLevel&, SceneObject& holder, SceneObject& second)> change;
+    bool rebuilt;
+};
+
+StandInBoxCollider& boxOf(SceneObject& o) {
+    return *o.getComponent<StandInBoxCollider>();
+}
+
+TEST(NavGround, ChangesToTheWalkableGeometryAreSeenAndNothingElseBuilds) {
+    using L = NavLevel;
+    using O = SceneObject;
+    const ChangeCase cases[] = {
+        {"nothing", [](L&, O&, O&) {}, false},
+        {"the same position written again",
+         [](L&, O&, O& b) { b.transform().setPosition(b.transform().position()); }, false},
+        {"an object with no collider made and moved",
+         [](L& l, O&, O&) {
+             l.world.createObject("Lamp").transform().setPosition({3, 0, 3});
+         },
+         false},
+        {"the floor moved",
+         [](L&, O&, O& b) {
+             b.transform().setPosition({30, -0.5f, 25});
+         },
+         true},
+        {"its parent moved",
+         [](L&, O& h, O&) {
+             h.transform().setPosition({0, 0, 5});
+         },
+         true},
+        {"its parent turned",
+         [](L&, O& h, O&) {
+             h.transform().setEulerAngles({0, 10, 0});
+         },
+         true},
+        {"resized",
+         [](L&, O&, O& b) {
+             boxOf(b).size = {20, 1, 30};
+         },
+         true},
+        {"centre moved",
+         [](L&, O&, O& b) {
+             boxOf(b).center = {0, 0, 5};
+         },
+         true},
+        {"made a trigger", [](L&, O&, O& b) { boxOf(b).isTrigger = true; }, true},
+        {"disabled", [](L&, O&, O& b) { boxOf(b).setEnabled(false); }, true},
+        {"hidden", [](L&, O&, O& b) { b.setActive(false); }, true},
+        {"destroyed", [](L& l, O&, O& b) { l.world.destroy(b); }, true},
+        {"a body added", [](L&, O&, O& b) { b.addComponent<StandInRigidbody>(); }, true},
+        {"moved under a body",
+         [](L& l, O&, O& b) {
+             O& car = l.world.createObject("Car");
+             car.addComponent<StandInRigidbody>();
+             b.setParent(&car, true);
+         },
+         true},
+        {"a new floor", [](L& l, O&, O&) { l.floor(0, 40, 40, 60); }, true},
+        {"the surface resized",
+         [](L& l, O&, O&) {
+             l.world.findByPath("/Surface")->getComponent<NavSurface>()->size = {8, 0, 8};
+         },
+         true},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavLevel level;
+        level.floor(0, 0, 20, 40);
+        SceneObject& holder = level.world.createObject("Holder");
+        SceneObject& second = level.floor(20, 0, 40, 40, &holder);
+        SceneObject& surface = level.world.createObject("Surface");
+        surface.transform().setPosition({-10, 0, 5});
+        surface.addComponent<NavSurface>().size = {4, 0, 4};
+        NavAgent& a = level.agent({5, 0, 5});
+        a.setDestination({35, 0, 35});  // a walking agent is no change of geometry
+        level.run(0.5);
+        ASSERT_EQ(level.nav.buildCount(), 1);
+        c.change(level, holder, second);
+        level.run(0.5);
+        EXPECT_EQ(level.nav.buildCount(), c.rebuilt ? 2 : 1);
+    }
+}
+
 TEST_F(NavScene, BuildErrorIsLoggedAndLeavesNoMesh) {
     box("Post", 0, 0, 0.6f, 0.6f, -1, 0);  // too small for an agent of radius 0.5
     NavAgent& a = agent({0.3f, 0, 0.3f});
