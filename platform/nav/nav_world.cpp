@@ -20,6 +20,10 @@ namespace {
 // A moving destination shifts the end of the current path while it stays this close to where
 // the path was planned to; past that the path is planned anew.
 constexpr float kReplanDistance = 4.0f;
+// Or while it has moved no more than this share of the walk from the agent to that point.
+constexpr float kShiftShare = 0.25f;
+// A plan that cannot reach its (moving) destination is made again after this long at most.
+constexpr float kPartialPlanSeconds = 0.5f;
 constexpr int kInitialCapacity = 32;
 
 Vec3 toVec(const float* v) {
@@ -80,6 +84,7 @@ struct NavWorld::Slot {
     int crowdIndex = -1;
     bool steerPending = false;  // the crowd does not head for `destination` yet
     Vec3 plannedTo;             // where the last full path request went
+    float planAge = 0;          // seconds of steps since that request
 };
 
 void NavWorld::CrowdDeleter::operator()(dtCrowd* crowd) const {
@@ -193,32 +198,41 @@ void NavWorld::unplace(Slot& s) {
 // Points the crowd agent at the slot's destination. Planning a path takes the crowd a few steps
 // and its planner serves all agents in turn, so a destination that moves every step must not
 // restart the plan each time: while a plan is under way the agent waits for it unless the
-// destination has moved far compared with the walk ahead; once it follows a path, a small move
-// shifts the path's end and only a larger one plans anew.
+// destination has moved far compared with the walk ahead; once it follows a path, a move that is
+// small compared with the walk ahead shifts the path's end (when the shifted end is the
+// destination itself) and only a larger one plans anew.
 void NavWorld::steer(Slot& s) {
     s.steerPending = false;
     if (s.crowdIndex < 0 || s.stopped || s.destinationRef == 0) return;
     dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
     const float target[3] = {s.destination->x, s.destination->y, s.destination->z};
     const float moved = distance(*s.destination, s.plannedTo);
+    const float ahead = distance(toVec(ag->npos), s.plannedTo);
     if (planning(*ag)) {
-        const float ahead = distance(toVec(ag->npos), s.plannedTo);
         if (moved <= std::max(kReplanDistance, 0.5f * ahead)) {
             s.steerPending = true;  // look again once the plan has arrived
             return;
         }
-    } else if (moved <= kReplanDistance && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-               ag->corridor.getPathCount() > 0 &&
-               ag->corridor.moveTargetPosition(target, query_.get(), crowd_->getFilter(0))) {
-        const float* end = ag->corridor.getTarget();
-        if (dtVdist2DSqr(end, target) < 1e-6f) {
-            ag->targetRef = ag->corridor.getLastPoly();
-            dtVcopy(ag->targetPos, end);
+    } else if (moved <= std::max(kReplanDistance, kShiftShare * ahead) &&
+               ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
+        // A plan that ends short of its destination (none reaches it) is kept a while: planning
+        // again at every step would end short again, at much the same place.
+        if (ag->corridor.getLastPoly() != ag->targetRef && s.planAge < kPartialPlanSeconds) {
+            s.steerPending = true;  // look again at the next step, if the destination stays
             return;
+        }
+        if (ag->corridor.moveTargetPosition(target, query_.get(), crowd_->getFilter(0))) {
+            const float* end = ag->corridor.getTarget();
+            if (dtVdist2DSqr(end, target) < 1e-6f) {
+                ag->targetRef = ag->corridor.getLastPoly();
+                dtVcopy(ag->targetPos, end);
+                return;
+            }
         }
     }
     crowd_->requestMoveTarget(s.crowdIndex, s.destinationRef, target);
     s.plannedTo = *s.destination;
+    s.planAge = 0;
 }
 
 // --- Agent calls ------------------------------------------------------------------------------
@@ -410,6 +424,7 @@ void NavWorld::update(float dt) {
     if (!crowd_ || !(dt > 0)) return;
     for (Slot& s : slots_) {
         if (!s.live || s.crowdIndex < 0) continue;
+        s.planAge += dt;
         if (s.steerPending) steer(s);
         // On the last stretch (where the crowd slows the agent down) an agent walks straight in:
         // avoiding the mesh's edges there would keep it from a destination near one and make

@@ -10,9 +10,11 @@
 //   finds no mesh that close stays where it was put, off the mesh, and does not move until it is
 //   placed again. Destinations snap within NavMesh::kDefaultSnapDistance.
 // - setDestination may be called every step with a moving target: the agent keeps following the
-//   path it has and shifts its end, planning anew only when the target has moved far or the
-//   shifted path would be blocked. A new path is ready within a few steps; until then the agent
-//   heads along the best partial path.
+//   path it has and shifts its end, planning anew only when the target has moved far (for the walk
+//   ahead) or the shifted path would be blocked. A new path is ready within a few steps; until then
+//   the agent heads along the best partial path. When no path reaches the destination the agent
+//   walks to the nearest point it can reach, planned anew every half second (or at once when the
+//   destination moved far).
 // - A stopped agent halts at once and stays put (unless another agent shoves it) but keeps its
 //   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
 //   lowering the speed caps the current velocity at once.

@@ -211,6 +211,28 @@ TEST(NavWorldChase, DestinationResetEveryStepStillFindsTheWayRound) {
     }
 }
 
+TEST(NavWorldChase, DestinationOutOfReachLeadsToTheNearestPointUntilItCanBeReached) {
+    // A floor up to x = 20 and, past a gap of one unit, an island from x = 21.
+    NavGeometry g;
+    g.addFloor(0, 0, 20, 40);
+    g.addFloor(21, 0, 40, 40);
+    NavWorld world{navtest::build(g)};
+    const NavAgentId a = world.addAgent({5, 0, 20});
+    float t = 0;
+    // The target drifts about on the island (10.1 s: the last plan is young when it steps off).
+    run(world, 10.1f, [&] {
+        world.setDestination(a, {22, 0, 20 + 0.5f * std::sin(t)});
+        t += kStep;
+    });
+    const Vec3 edge = world.position(a);
+    EXPECT_GT(edge.x, 18.5f);  // at the floor's edge nearest the target
+    EXPECT_LT(std::fabs(edge.z - 20), 1.5f);
+    // It steps off the island a little way (less than a new plan's distance) and stays.
+    const Vec3 reachable{19, 0, 22};
+    run(world, 3, [&] { world.setDestination(a, reachable); });
+    EXPECT_LT(flatDistance(world.position(a), reachable), 0.3f);
+}
+
 TEST(NavWorldChase, AgentsGoRoundTheWallAndTheHole) {
     for (const navtest::BlockedLevel& c : navtest::blockedLevels()) {
         SCOPED_TRACE(c.what);
