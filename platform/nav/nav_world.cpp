@@ -25,6 +25,7 @@ constexpr float kShiftShare = 0.25f;
 // A plan that cannot reach its (moving) destination is made again after this long at most.
 constexpr float kPartialPlanSeconds = 0.5f;
 constexpr int kInitialCapacity = 32;
+constexpr std::uint32_t kShortcutSteps = 4;
 
 Vec3 toVec(const float* v) {
     return {v[0], v[1], v[2]};
@@ -430,18 +431,29 @@ void NavWorld::update(float dt) {
         // avoiding the mesh's edges there would keep it from a destination near one and make
         // it dither about the goal. An agent with no other in reach (at the last step) walks
         // its path as planned: the path keeps it off the walls already, and sampling velocities
-        // against the walls alone costs more than the rest of its step.
+        // against the walls alone costs more than the rest of its step. One standing still has
+        // no way to pick: the others avoid it, and the crowd pushes it aside if they meet.
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
         const bool last = ag->ncorners > 0 &&
                           (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
                           dtVdist2DSqr(ag->npos, &ag->cornerVerts[3 * (ag->ncorners - 1)]) <
                               dtSqr(2.0f * ag->params.radius);
-        if (last || ag->nneis == 0) {
+        const bool still =
+            s.stopped || ag->targetState == DT_CROWDAGENT_TARGET_NONE || s.params.speed <= 0;
+        if (last || still || ag->nneis == 0) {
             ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         } else {
             ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         }
+        // The look for a shortcut past the next corner (a ray along the mesh) is taken at every
+        // kShortcutSteps-th step, agents in turn: a shortcut a few steps late is not seen.
+        if ((steps_ + static_cast<std::uint32_t>(s.crowdIndex)) % kShortcutSteps == 0) {
+            ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        } else {
+            ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        }
     }
+    ++steps_;
     crowd_->update(dt, nullptr);
 }
 

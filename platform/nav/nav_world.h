@@ -19,8 +19,9 @@
 //   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
 //   lowering the speed caps the current velocity at once.
 // - Near its destination an agent walks straight in and comes to rest on it, even at the mesh's
-//   edge. An agent with no other agent in reach at the last step follows its path without
-//   sampling velocities: the path keeps it off the walls, and the sampling is for the others.
+//   edge. An agent with no other agent in reach at the last step, or one standing still
+//   (stopped, speed 0 or without a destination), follows its path without sampling velocities:
+//   the path keeps it off the walls, and the sampling is for the others.
 // - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
@@ -149,6 +150,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;
+    std::uint32_t steps_ = 0;  // updates so far, to take turns at the costlier looks
 };
 
 }  // namespace triform
