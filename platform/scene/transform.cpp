@@ -24,6 +24,7 @@ void Transform::noteChanged() {
 
 void Transform::handDown(std::uint64_t stamp) {
     worldVersion_ = stamp;
+    if (watch_ != 0 && !clock_->quiet) clock_->moved.push_back(watch_);
     for (SceneObject* child : owner_->children()) {
         Transform& t = child->transform();
         // Newer than anything read: it and its descendants read as changed already.
@@ -71,8 +72,17 @@ void Transform::setRotation(Quat world) {
 }
 
 void Transform::setPose(Vec3 worldPosition, Quat worldRotation) {
-    setPosition(worldPosition);
-    setRotation(worldRotation);
+    // Both parts from the parent as it stands, then one stamp for the change.
+    const SceneObject* p = owner_->parent();
+    if (p) {
+        const Transform& t = p->transform();
+        localPosition_ = t.inverseTransformPoint(worldPosition);
+        localRotation_ = (t.rotation().inverse() * worldRotation).normalized();
+    } else {
+        localPosition_ = worldPosition;
+        localRotation_ = worldRotation.normalized();
+    }
+    noteChanged();
 }
 
 void Transform::lookAt(Vec3 worldPoint) {

@@ -170,7 +170,7 @@ TEST_F(PhysicsScene, ChangedColliderFieldsReshapeTheCollider) {
     SceneObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, 10);
     steps(150);
     EXPECT_NEAR(height(crate), 0.5f, 0.05f);
-    crate.getComponent<BoxCollider>()->size = {1, 3, 1};
+    crate.getComponent<BoxCollider>()->setSize({1, 3, 1});
     crate.transform().setPosition({0, 2, 0});
     steps(150);
     EXPECT_NEAR(height(crate), 1.5f, 0.05f);
@@ -199,7 +199,7 @@ TEST_F(PhysicsScene, TriggerNoticesEnterStayLeaveOncePerBodyObject) {
     TriggerRecorder& zone = triggerBox({0, 1, 20}, {6, 2, 2});
     // A car-like body of two boxes on one object, and a child box: one party in notices.
     SceneObject& car = box("Car", {0, 0.5f, 0}, {2, 1, 4}, 500);
-    car.addComponent<BoxCollider>().center = {0, 0.8f, 0};
+    car.addComponent<BoxCollider>().setCenter({0, 0.8f, 0});
     box("Roof", {0, 1.5f, 0}, {1, 0.2f, 1}, 0, &car);
     steps(10);
     EXPECT_EQ(zone.notices, Notices{});
@@ -269,7 +269,7 @@ TEST(PhysicsRaycast, AWorldWithoutASystemGetsOneAtItsFirstRay) {
     World world;
     SceneObject& post = world.createObject("Post");
     post.transform().setPosition({0, 0, 3});
-    post.addComponent<SphereCollider>().radius = 1;
+    post.addComponent<SphereCollider>().setRadius(1);
     EXPECT_EQ(world.system<PhysicsSystem>(), nullptr);
     const auto hit = raycast(world, {}, {0, 0, 1}, kFar);
     ASSERT_NE(world.system<PhysicsSystem>(), nullptr);
@@ -308,8 +308,8 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
         SceneObject& w = world.createObject("Wheel", &car);
         w.transform().setLocalPosition(at);
         WheelCollider& wc = w.addComponent<WheelCollider>();
-        wc.radius = 0.4f;
-        wc.suspensionDistance = 0.3f;
+        wc.setRadius(0.4f);
+        wc.setSuspensionDistance(0.3f);
         wheels.push_back(&wc);
     }
     steps(150);
@@ -318,15 +318,15 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
     for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
     EXPECT_EQ(physics.wheelCount(), 4u);
 
-    for (WheelCollider* w : wheels) w->motorTorque = 300;
+    for (WheelCollider* w : wheels) w->setMotorTorque(300);
     steps(100);
     EXPECT_GT(car.transform().position().z, 3.0f);
     EXPECT_GT(wheels[0]->rpm(), 0.0f);
 
     // Inputs written later still reach the wheels: off the throttle and on the brakes it stops.
     for (WheelCollider* w : wheels) {
-        w->motorTorque = 0;
-        w->brakeTorque = 3000;
+        w->setMotorTorque(0);
+        w->setBrakeTorque(3000);
     }
     steps(150);
     const float stoppedAt = car.transform().position().z;
@@ -376,7 +376,6 @@ TEST_F(PhysicsScene, ABodyThatTurnsNonFiniteIsPutBackAtRestWithOneLine) {
 
 }  // namespace
 }  // namespace triform::test
-
 
 namespace triform::test {
 namespace {
