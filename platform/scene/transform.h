@@ -97,9 +97,13 @@ public:
     void noteChanged();
 
     /// The watch id reported in the clock's `moved` list when the world pose may have moved;
-    /// 0 (the default) reports nothing.
+    /// 0 (the default) reports nothing. A new id is reported once at once: whatever happened
+    /// before, the watcher looks at it.
     std::uint32_t watch() const { return watch_; }
-    void setWatch(std::uint32_t id) { watch_ = id; }
+    void setWatch(std::uint32_t id) {
+        watch_ = id;
+        if (id != 0) clock_->moved.push_back(id);
+    }
 
 private:
     void handDown(std::uint64_t stamp);
