@@ -519,7 +519,13 @@ void PhysicsSystem::syncParts() {
 }
 
 void PhysicsSystem::sync() {
+    syncForStep();
+    moving_.clear();
+}
+
+void PhysicsSystem::syncForStep() {
     takeMoves();
+    moving_.clear();
     for (std::size_t i = 0; i < bodies_.size();) {
         Rigidbody* rb = bodies_[i].get();
         if (!rb) {  // gone without its destroy callback (its world is going)
@@ -527,6 +533,7 @@ void PhysicsSystem::sync() {
             continue;
         }
         syncBody(*rb);
+        if (rb->sim_.value.attached && isDynamic(*rb)) moving_.push_back(rb);
         ++i;
     }
     syncParts();
@@ -535,13 +542,10 @@ void PhysicsSystem::sync() {
 // ---- the step and write-back -----------------------------------------------------------------
 
 void PhysicsSystem::physicsStep(double /*dt*/) {
-    sync();
+    syncForStep();
     const Vec3 g = physics_.gravity();
-    for (const Ref<Rigidbody>& r : bodies_) {
-        Rigidbody* rb = r.get();
-        if (rb && !rb->useGravity && rb->sim_.value.attached && isDynamic(*rb))
-            physics_.addForce(rb->sim_.value.id, g * -rb->mass);
-    }
+    for (Rigidbody* rb : moving_)
+        if (!rb->useGravity) physics_.addForce(rb->sim_.value.id, g * -rb->mass);
     physics_.step();
     writeBack();
     collectTriggerPairs();
@@ -571,9 +575,7 @@ void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
 void PhysicsSystem::writeBack() {
     // Quiet: the parts below a body do not move on it, and the body knows its own pose.
     clock_.quiet = true;
-    for (const Ref<Rigidbody>& r : bodies_) {
-        Rigidbody* rb = r.get();
-        if (!rb || !rb->sim_.value.attached || !isDynamic(*rb)) continue;
+    for (Rigidbody* rb : moving_) {
         Rigidbody::State& s = rb->sim_.value;
         const Pose p = physics_.pose(s.id);
         if (!finitePose(p)) {
@@ -585,6 +587,7 @@ void PhysicsSystem::writeBack() {
     }
     clock_.quiet = false;
     clock_.seen = clock_.now;  // later changes reach the transforms stamped quietly
+    moving_.clear();           // good for this step only
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {

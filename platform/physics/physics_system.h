@@ -140,6 +140,8 @@ private:
     void takeMoves();
     /// Looks at the queued parts (every part after a membership change), in attach order.
     void syncParts();
+    /// sync(), keeping the list of moving bodies for the step.
+    void syncForStep();
     BodyId ensureBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
     void syncBody(Rigidbody& body);
@@ -168,7 +170,10 @@ private:
     World& world_;
     TransformClock& clock_;  // world_'s
     PhysicsWorld physics_;
-    std::vector<Ref<Rigidbody>> bodies_;      // every Rigidbody with a body, in the order made
+    std::vector<Ref<Rigidbody>> bodies_;  // every Rigidbody with a body, in the order made
+    // The attached dynamic bodies the last sync saw, for the step that follows it; no game code
+    // runs in between, so they stay valid until the write-back, which empties the list.
+    std::vector<Rigidbody*> moving_;
     std::vector<Ref<Collider>> colliders_;    // live colliders, in the order they attached
     std::vector<Ref<WheelCollider>> wheels_;  // live wheels, in the order they attached
     std::vector<std::pair<std::uint64_t, Ref<Collider>>> users_;  // sorted by user id

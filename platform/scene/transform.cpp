@@ -4,12 +4,21 @@
 
 namespace triform {
 
+namespace {
+// `q` scaled to unit length; one that is unit already to float precision (as the physics hands
+// back every step) is kept as it is.
+Quat unit(Quat q) {
+    const float d = q.dot(q);
+    return d > 1 - 4e-7f && d < 1 + 4e-7f ? q : q.normalized();
+}
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     noteChanged();
 }
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    localRotation_ = unit(q);
     noteChanged();
 }
 void Transform::setLocalScale(Vec3 s) {
@@ -77,10 +86,10 @@ void Transform::setPose(Vec3 worldPosition, Quat worldRotation) {
     if (p) {
         const Transform& t = p->transform();
         localPosition_ = t.inverseTransformPoint(worldPosition);
-        localRotation_ = (t.rotation().inverse() * worldRotation).normalized();
+        localRotation_ = unit(t.rotation().inverse() * worldRotation);
     } else {
         localPosition_ = worldPosition;
-        localRotation_ = worldRotation.normalized();
+        localRotation_ = unit(worldRotation);
     }
     noteChanged();
 }
