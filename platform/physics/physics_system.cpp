@@ -248,6 +248,7 @@ void PhysicsSystem::takeMoves() {
     for (const std::uint32_t id : clock_.moved) {
         if (id == 0 || id > watches_.size()) continue;  // an entry given up since
         const Watch& w = watches_[id - 1];
+        if (SceneObject* o = w.object.get()) o->transform().takeReport();
         for (const Ref<Collider>& r : w.colliders)
             if (Collider* c = r.get()) queue(*c);
         for (const Ref<WheelCollider>& r : w.wheels) {

@@ -33,7 +33,10 @@ void Transform::noteChanged() {
 
 void Transform::handDown(std::uint64_t stamp) {
     worldVersion_ = stamp;
-    if (watch_ != 0 && !clock_->quiet) clock_->moved.push_back(watch_);
+    if (watch_ != 0 && !reported_ && !clock_->quiet) {
+        reported_ = true;
+        clock_->moved.push_back(watch_);
+    }
     for (SceneObject* child : owner_->children()) {
         Transform& t = child->transform();
         // Newer than anything read: it and its descendants read as changed already.

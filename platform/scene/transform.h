@@ -13,11 +13,12 @@
 // A system keeps the worldVersion() it last saw and compares; equal means nothing moved.
 //
 // One system per world (the physics) may also be told instead of looking: it gives the transforms
-// it cares about a watch id (setWatch), and every change of such a transform's world pose (its
-// own or an ancestor's, as worldVersion() above) appends that id to the clock's `moved` list,
-// except while the clock is `quiet` (the watcher's own writes). The watcher empties the list; as
-// a hand-down stops at stamps newer than `seen`, it sets `seen` to `now` when it has emptied it
-// and after writing quietly, so that the next change reaches every watched transform again.
+// it cares about a watch id (setWatch), and the first change of such a transform's world pose
+// (its own or an ancestor's, as worldVersion() above) after the watcher took its last report
+// appends that id to the clock's `moved` list, except while the clock is `quiet` (the watcher's
+// own writes). The watcher empties the list and calls takeReport() on each transform it names;
+// as a hand-down stops at stamps newer than `seen`, it sets `seen` to `now` when it has emptied
+// the list and after writing quietly, so that the next change reaches every watched transform.
 
 #include <cstdint>
 #include <vector>
@@ -102,8 +103,11 @@ public:
     std::uint32_t watch() const { return watch_; }
     void setWatch(std::uint32_t id) {
         watch_ = id;
-        if (id != 0) clock_->moved.push_back(id);
+        reported_ = id != 0;
+        if (reported_) clock_->moved.push_back(id);
     }
+    /// The watcher took this transform's report: its next move is reported again.
+    void takeReport() { reported_ = false; }
 
 private:
     void handDown(std::uint64_t stamp);
@@ -116,6 +120,7 @@ private:
     std::uint64_t version_;
     std::uint64_t worldVersion_;
     std::uint32_t watch_ = 0;
+    bool reported_ = false;  // on the `moved` list since the watcher last took the report
 };
 
 }  // namespace triform

@@ -151,7 +151,8 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
 
 // Random writes (some of them the watcher's own, quiet), re-parents and new objects, half of
 // them watched; now and then the watcher empties the list as the physics system does. Every
-// watched object whose world pose changed by someone else's write must be on the list then.
+// watched object whose world pose changed by someone else's write must be on the list then, and
+// only once however often it moved (the list stays as short as the watched objects).
 TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     Stage s;
     TransformClock& clock = s.world.transformClock();
@@ -182,7 +183,7 @@ TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
             known.push_back({o->transform().position(), o->transform().rotation()});
     };
     record();
-    int missed = 0, heard = 0;
+    int missed = 0, heard = 0, repeated = 0;
     for (int step = 0; step < 4000; ++step) {
         SceneObject* o = pick();
         switch (std::uniform_int_distribution<int>(0, 9)(random)) {
@@ -228,6 +229,10 @@ TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
                     if (moved && !told) ++missed;
                     heard += moved;
                 }
+                std::vector<std::uint32_t> ids = clock.moved;
+                std::sort(ids.begin(), ids.end());
+                repeated += std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+                for (SceneObject* w : objects) w->transform().takeReport();
                 clock.moved.clear();
                 clock.seen = clock.now;
                 record();
@@ -235,6 +240,7 @@ TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     }
     EXPECT_GT(heard, 100);
     EXPECT_EQ(missed, 0);
+    EXPECT_EQ(repeated, 0);
 }
 
 }  // namespace
