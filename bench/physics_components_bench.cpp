@@ -132,17 +132,17 @@ struct LayerScene {
             o.addComponent<Rigidbody>().mass = v.mass;
             for (const Box& b : {v.hull, v.cab}) {
                 auto& c = o.addComponent<BoxCollider>();
-                c.center = b.at;
-                c.size = b.size;
+                c.setCenter(b.at);
+                c.setSize(b.size);
             }
             for (std::size_t i = 0; i < v.wheels.size(); ++i) {
                 SceneObject& w = world.createObject("Wheel", &o);
                 w.transform().setLocalPosition(v.wheels[i]);
                 auto& wc = w.addComponent<WheelCollider>();
-                wc.radius = v.wheelRadius;
-                wc.suspensionDistance = v.travel;
-                wc.motorTorque = v.torque;
-                wc.steerAngle = i < 2 ? v.steer : 0.0f;
+                wc.setRadius(v.wheelRadius);
+                wc.setSuspensionDistance(v.travel);
+                wc.setMotorTorque(v.torque);
+                wc.setSteerAngle(i < 2 ? v.steer : 0.0f);
             }
         }
         for (int i = 0; i < kWarmUpSteps; ++i) step();
@@ -151,8 +151,8 @@ struct LayerScene {
     static void addBox(SceneObject& o, const Box& b, bool trigger) {
         o.transform().setPose(b.at, b.rotation);
         auto& c = o.addComponent<BoxCollider>();
-        c.size = b.size;
-        c.isTrigger = trigger;
+        c.setSize(b.size);
+        c.setIsTrigger(trigger);
     }
 
     void step() { world.runFrame(PhysicsWorld::kStep); }

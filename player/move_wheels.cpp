@@ -17,12 +17,12 @@ WheelCollider& MoveWheels::addWheelCollider(SceneObject& wheel) {
     t.setRotation(wheel.transform().rotation());
 
     auto& c = holder.addComponent<WheelCollider>();
-    c.radius = kWheel.radius;
-    c.suspensionDistance = kWheel.suspensionDistance;
+    c.setRadius(kWheel.radius);
+    c.setSuspensionDistance(kWheel.suspensionDistance);
     c.setSuspensionSpring(kWheel.suspensionSpring);
     c.setForwardFriction(kWheel.forwardFriction);
     c.setSidewaysFriction(kWheel.sidewaysFriction);
-    c.center = kWheel.center;
+    c.setCenter(kWheel.center);
     return c;
 }
 

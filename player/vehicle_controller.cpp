@@ -119,14 +119,14 @@ void VehicleController::apply() {
                                 : listed(steerWheels, index);
         const bool drives = defaultDrive || listed(driveWheels, index);
         if (!playerControlled) {
-            w->motorTorque = 0;
-            w->steerAngle = 0;
-            w->brakeTorque = maxBrakeTorque;
+            w->setMotorTorque(0);
+            w->setSteerAngle(0);
+            w->setBrakeTorque(maxBrakeTorque);
             continue;
         }
-        w->motorTorque = drives ? throttle * maxMotorTorque : 0.0f;
-        w->steerAngle = steers ? steering * maxSteerAngle : 0.0f;
-        w->brakeTorque = brake * maxBrakeTorque + (steers ? 0.0f : handbrake * handbrakeTorque);
+        w->setMotorTorque(drives ? throttle * maxMotorTorque : 0.0f);
+        w->setSteerAngle(steers ? steering * maxSteerAngle : 0.0f);
+        w->setBrakeTorque(brake * maxBrakeTorque + (steers ? 0.0f : handbrake * handbrakeTorque));
     }
 }
 

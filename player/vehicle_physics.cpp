@@ -57,8 +57,8 @@ void VehiclePhysics::onStart() {
 
 float VehiclePhysics::sizeOf(const VehicleController& v) const {
     const BoxCollider* box = v.object().getComponent<BoxCollider>();
-    if (!box || box->size.z <= 0 || referenceLength <= 0) return 1.0f;
-    return std::max(1.0f, box->size.z / referenceLength);
+    if (!box || box->size().z <= 0 || referenceLength <= 0) return 1.0f;
+    return std::max(1.0f, box->size().z / referenceLength);
 }
 
 void VehiclePhysics::onLateUpdate() {

@@ -6,6 +6,14 @@
 
 namespace triform {
 
+namespace {
+// A component whose field was written by name hears of it (its class's write hook).
+void written(const FieldSlot& s) {
+    if (!s.component) return;
+    if (const ClassInfo* cls = s.component->classInfo()) cls->noteWritten(*s.component);
+}
+}  // namespace
+
 const char* FieldAccess::kindName(FieldKind k) {
     switch (k) {
         case FieldKind::Bool:
@@ -52,8 +60,8 @@ bool FieldAccess::slot(Component& c, std::string_view name, FieldSlot& out, std:
                 "\" (fields: " + fieldList(*cls) + ")";
         return false;
     }
-    out = FieldSlot{cls, f, f->ops, f->address(f->isStatic ? nullptr : &c),
-                    cls->name() + "." + f->name};
+    Component* instance = f->isStatic ? nullptr : &c;
+    out = FieldSlot{cls, f, f->ops, f->address(instance), cls->name() + "." + f->name, instance};
     return true;
 }
 
@@ -140,6 +148,7 @@ bool FieldAccess::write(const FieldSlot& s, const std::vector<Value>& values, st
         }
         *static_cast<Vec3*>(s.address) = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]),
                                           static_cast<float>(xyz[2])};
+        written(s);
         return true;
     }
     if (values.size() != 1) {
@@ -167,6 +176,7 @@ bool FieldAccess::write(const FieldSlot& s, const std::vector<Value>& values, st
         error = s.name + ": " + why;
         return false;
     }
+    written(s);
     return true;
 }
 
@@ -176,6 +186,7 @@ bool FieldAccess::writeObject(const FieldSlot& s, SceneObject* object, std::stri
         return false;
     }
     *static_cast<ObjectRef*>(s.address) = ObjectRef(object);
+    written(s);
     return true;
 }
 

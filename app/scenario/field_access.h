@@ -19,7 +19,8 @@ struct FieldSlot {
     const FieldInfo* field = nullptr;
     const FieldOps* ops = nullptr;  ///< the entry's ops for an array entry
     void* address = nullptr;
-    std::string name;  ///< "GamePlayManager.Levels[3]", for messages
+    std::string name;                ///< "GamePlayManager.Levels[3]", for messages
+    Component* component = nullptr;  ///< the instance (nullptr for a static field)
 };
 
 class FieldAccess {

@@ -108,7 +108,7 @@ bool TargetResolver::field(const Target& t, FieldSlot& out, std::string& error) 
         c = instance(t, error);
         if (!c) return false;
     }
-    out = FieldSlot{cls, f, f->ops, f->address(c), t.instanceText() + "." + f->name};
+    out = FieldSlot{cls, f, f->ops, f->address(c), t.instanceText() + "." + f->name, c};
     if (t.hasMemberIndex) return FieldAccess::entry(out, t.memberIndex, error);
     return true;
 }

@@ -8,7 +8,10 @@
 namespace triform {
 
 Collider::ShapeKey CapsuleCollider::shapeKey() const {
-    return {ShapeKind::Capsule, {radius, height, static_cast<float>(direction)}, center, isTrigger};
+    return {ShapeKind::Capsule,
+            {radius_, height_, static_cast<float>(direction_)},
+            center_,
+            isTrigger_};
 }
 
 ColliderDesc CapsuleCollider::describe(Vec3 scale) const {
@@ -16,27 +19,28 @@ ColliderDesc CapsuleCollider::describe(Vec3 scale) const {
     // The PhysicsWorld's capsule lies along y; an x or z capsule is turned onto that axis.
     float along = s.y, across = std::max(s.x, s.z);
     Quat turn;
-    if (direction == 0) {
+    if (direction_ == 0) {
         along = s.x;
         across = std::max(s.y, s.z);
         turn = Quat::euler(0, 0, 90);
-    } else if (direction == 2) {
+    } else if (direction_ == 2) {
         along = s.z;
         across = std::max(s.x, s.y);
         turn = Quat::euler(90, 0, 0);
     }
-    ColliderDesc d = ColliderDesc::capsule(radius * across, height * along);
-    d.offset = {center.scaled(scale), turn};
-    d.trigger = isTrigger;
+    ColliderDesc d = ColliderDesc::capsule(radius_ * across, height_ * along);
+    d.offset = {center_.scaled(scale), turn};
+    d.trigger = isTrigger_;
     return d;
 }
 
 void CapsuleCollider::reflect(ClassBuilder<CapsuleCollider>& c) {
-    c.field("center", &CapsuleCollider::center)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction)
-        .field("isTrigger", &CapsuleCollider::isTrigger);
+    c.field("center", &CapsuleCollider::center_)
+        .field("radius", &CapsuleCollider::radius_)
+        .field("height", &CapsuleCollider::height_)
+        .field("direction", &CapsuleCollider::direction_)
+        .field("isTrigger", &CapsuleCollider::isTrigger_)
+        .onWrite(&CapsuleCollider::fieldsWritten);
 }
 
 }  // namespace triform

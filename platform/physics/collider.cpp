@@ -34,4 +34,10 @@ void Collider::onDestroy() {
     if (PhysicsSystem* s = system()) s->forget(*this);
 }
 
+void Collider::fieldsWritten() {
+    // Until it attaches, the attach looks at everything.
+    if (sim_.value.queued || !sim_.value.attached) return;
+    if (PhysicsSystem* s = system()) s->queue(*this);
+}
+
 }  // namespace triform

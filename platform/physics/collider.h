@@ -7,7 +7,10 @@
 //   with the object's world scale.
 // - A trigger (`isTrigger`) has no contacts: its object's components get trigger enter / stay /
 //   leave for the bodies that overlap it. Triggers are not seen by ray casts or wheels.
-// - Fields may be written at any time; the system applies them at its next step (or ray cast).
+// - Fields may be written at any time, through the setters (or by name, through the class
+//   registry, which tells the component); the system applies them at its next step (or ray
+//   cast). A collider reports its own changes: the system looks only at colliders whose fields
+//   were set or whose object (or an ancestor) moved.
 // - The component's enabled flag and its object's active state say whether it takes part.
 
 #include <cstdint>
@@ -27,9 +30,11 @@ class Rigidbody;
 class Collider : public Component {
 public:
     /// The shape's centre in the object's local space, units.
-    Vec3 center;
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 localCenter) { assign(center_, localCenter); }
     /// True: a trigger volume instead of a solid.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void setIsTrigger(bool trigger) { assign(isTrigger_, trigger); }
 
     /// The shape's parameters as the fields stand, unscaled; equal keys make equal shapes.
     struct ShapeKey {
@@ -54,6 +59,20 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    /// Fields were written by name (the class registry's write hook): looked at next step.
+    void fieldsWritten();
+
+protected:
+    /// Sets a shape field; a change is looked at in the system's next step.
+    template <class V>
+    void assign(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        fieldsWritten();
+    }
+
+    Vec3 center_;
+    bool isTrigger_ = false;
 
 private:
     friend class PhysicsSystem;
@@ -70,6 +89,8 @@ private:
         std::uint64_t ownerTeleports = 0;  // the owner's teleport count when last looked at
         ShapeKey shape;
         Vec3 scale;
+        bool queued = false;      // in the system's list of colliders to look at
+        std::uint64_t order = 0;  // when it attached, for the order of that list
     };
 
     PhysicsSystem* system() const;

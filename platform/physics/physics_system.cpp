@@ -75,7 +75,7 @@ std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, flo
 
 // ---- attach and detach -----------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+PhysicsSystem::PhysicsSystem(World& world) : world_(world), clock_(world.transformClock()) {
     registerPhysicsClasses();
     world_.forEachObject([this](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -88,7 +88,12 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     });
 }
 
-PhysicsSystem::~PhysicsSystem() = default;
+PhysicsSystem::~PhysicsSystem() {
+    // Nobody listens any more: the transforms stop reporting.
+    for (const Watch& w : watches_)
+        if (SceneObject* o = w.object.get()) o->transform().setWatch(0);
+    clock_.moved.clear();
+}
 
 PhysicsSystem& PhysicsSystem::of(World& world) {
     if (PhysicsSystem* s = world.system<PhysicsSystem>()) return *s;
@@ -126,6 +131,7 @@ void PhysicsSystem::attach(Collider& c) {
     Collider::State& s = c.sim_.value;
     if (s.attached) return;
     s.attached = true;
+    s.order = nextOrder_++;
     colliders_.push_back(Ref<Collider>(&c));
     if (s.id) {
         physics_.setColliderEnabled(s.id, true);
@@ -134,6 +140,8 @@ void PhysicsSystem::attach(Collider& c) {
         s.worldSeen = 0;
         s.placed = 0;
     }
+    watch(c, &Watch::colliders);
+    queue(c);
 }
 
 void PhysicsSystem::detach(Collider& c) {
@@ -146,6 +154,7 @@ void PhysicsSystem::detach(Collider& c) {
 
 void PhysicsSystem::forget(Collider& c) {
     detach(c);
+    unwatch(c, &Watch::colliders);
     Collider::State& s = c.sim_.value;
     dropCollider(s.id);
     s.id = {};
@@ -158,12 +167,16 @@ void PhysicsSystem::attach(WheelCollider& w) {
     WheelCollider::State& s = w.sim_.value;
     if (s.attached) return;
     s.attached = true;
+    s.order = nextOrder_++;
     wheels_.push_back(Ref<WheelCollider>(&w));
     if (s.id) {
         physics_.setWheelEnabled(s.id, true);
         s.worldSeen = 0;
         s.placed = 0;
     }
+    watch(w, &Watch::wheels);
+    s.look = true;
+    queue(w);
 }
 
 void PhysicsSystem::detach(WheelCollider& w) {
@@ -176,8 +189,77 @@ void PhysicsSystem::detach(WheelCollider& w) {
 
 void PhysicsSystem::forget(WheelCollider& w) {
     detach(w);
+    unwatch(w, &Watch::wheels);
     dropWheel(w.sim_.value.id);
     w.sim_.value.id = {};
+}
+
+// ---- the parts' own reports -------------------------------------------------------------------
+
+void PhysicsSystem::queue(Collider& c) {
+    Collider::State& s = c.sim_.value;
+    if (s.queued || !s.attached) return;
+    s.queued = true;
+    queuedColliders_.emplace_back(s.order, Ref<Collider>(&c));
+}
+
+void PhysicsSystem::queue(WheelCollider& w) {
+    WheelCollider::State& s = w.sim_.value;
+    if (s.queued || !s.attached) return;
+    s.queued = true;
+    queuedWheels_.emplace_back(s.order, Ref<WheelCollider>(&w));
+}
+
+template <class Part>
+void PhysicsSystem::watch(Part& part, std::vector<Ref<Part>> Watch::*list) {
+    Transform& t = part.transform();
+    std::uint32_t id = t.watch();
+    if (id == 0 || id > watches_.size()) {
+        if (freeWatches_.empty()) {
+            watches_.emplace_back();
+            id = static_cast<std::uint32_t>(watches_.size());
+        } else {
+            id = freeWatches_.back();
+            freeWatches_.pop_back();
+        }
+        watches_[id - 1].object = ObjectRef(&part.object());
+        t.setWatch(id);
+    }
+    std::vector<Ref<Part>>& parts = watches_[id - 1].*list;
+    const Ref<Part> ref(&part);
+    if (std::find(parts.begin(), parts.end(), ref) == parts.end()) parts.push_back(ref);
+}
+
+template <class Part>
+void PhysicsSystem::unwatch(Part& part, std::vector<Ref<Part>> Watch::*list) {
+    Transform& t = part.transform();
+    const std::uint32_t id = t.watch();
+    if (id == 0 || id > watches_.size()) return;
+    Watch& w = watches_[id - 1];
+    eraseRef(w.*list, part);
+    if (!w.colliders.empty() || !w.wheels.empty()) return;
+    t.setWatch(0);
+    w.object = {};
+    freeWatches_.push_back(id);
+}
+
+void PhysicsSystem::takeMoves() {
+    if (clock_.moved.empty()) return;
+    for (const std::uint32_t id : clock_.moved) {
+        if (id == 0 || id > watches_.size()) continue;  // an entry given up since
+        const Watch& w = watches_[id - 1];
+        if (SceneObject* o = w.object.get()) o->transform().takeReport();
+        for (const Ref<Collider>& r : w.colliders)
+            if (Collider* c = r.get()) queue(*c);
+        for (const Ref<WheelCollider>& r : w.wheels) {
+            WheelCollider* wheel = r.get();
+            if (!wheel || !wheel->sim_.value.attached) continue;
+            wheel->sim_.value.look = true;
+            queue(*wheel);
+        }
+    }
+    clock_.moved.clear();
+    clock_.seen = clock_.now;  // so that the next change reaches every watched transform again
 }
 
 // ---- sync ------------------------------------------------------------------------------------
@@ -242,10 +324,12 @@ void PhysicsSystem::syncBody(Rigidbody& rb) {
     Rigidbody::State& s = rb.sim_.value;
     if (!s.attached || !physics_.contains(s.id)) return;
     if (rb.drag != s.drag || rb.angularDrag != s.angularDrag || rb.centerOfMass != s.centerOfMass) {
-        // The PhysicsWorld takes these when a body is made: make it again, velocity kept.
+        // The PhysicsWorld takes these when a body is made: make it again, velocity kept. Its
+        // parts went with the old one: every part is looked at.
         const Vec3 v = physics_.linearVelocity(s.id), spin = physics_.angularVelocity(s.id);
         removeBody(rb);
         ensureBody(rb);
+        membershipDirty_ = true;
         physics_.setLinearVelocity(s.id, v);
         physics_.setAngularVelocity(s.id, spin);
     }
@@ -332,53 +416,54 @@ void PhysicsSystem::syncCollider(Collider& c) {
 
 Pose PhysicsSystem::wheelMount(const WheelCollider& w) const {
     const Rigidbody* owner = w.sim_.value.owner.get();
-    const Pose frame = worldPose(w.object()) * Pose{w.center, Quat{}};
+    const Pose frame = worldPose(w.object()) * Pose{w.center_, Quat{}};
     return owner ? worldPose(owner->object()).inverse() * frame : frame;
 }
 
-void PhysicsSystem::syncWheel(WheelCollider& w) {
+void PhysicsSystem::syncWheel(WheelCollider& w, bool look) {
     WheelCollider::State& s = w.sim_.value;
-    Rigidbody* owner = s.owner.get();
-    const std::uint64_t seen = w.transform().worldVersion();
-    std::uint64_t key = seen == s.worldSeen && owner
-                            ? s.placed
-                            : placementKey(w.object(), owner ? &owner->object() : nullptr);
-    s.worldSeen = seen;
-    if (key != s.placed || membershipDirty_ || !owner) {
-        Rigidbody* now = bodyAbove(w.object());
-        if (now != owner) {
-            dropWheel(s.id);
-            s.id = {};
-            s.owner = Ref<Rigidbody>(now);
-            owner = now;
-            if (owner) key = placementKey(w.object(), &owner->object());
+    if (look || !present(s.id, s.confirmed)) {
+        Rigidbody* owner = s.owner.get();
+        const std::uint64_t seen = w.transform().worldVersion();
+        std::uint64_t key = seen == s.worldSeen && owner
+                                ? s.placed
+                                : placementKey(w.object(), owner ? &owner->object() : nullptr);
+        s.worldSeen = seen;
+        if (key != s.placed || membershipDirty_ || !owner) {
+            Rigidbody* now = bodyAbove(w.object());
+            if (now != owner) {
+                dropWheel(s.id);
+                s.id = {};
+                s.owner = Ref<Rigidbody>(now);
+                owner = now;
+                if (owner) key = placementKey(w.object(), &owner->object());
+            }
         }
-    }
-    if (!owner) {
-        if (!s.warned) {
-            world_.logError("physics: the WheelCollider on " + w.object().path() +
-                            " has no Rigidbody on its object or above; it does nothing");
-            s.warned = true;
+        if (!owner) {
+            if (!s.warned) {
+                world_.logError("physics: the WheelCollider on " + w.object().path() +
+                                " has no Rigidbody on its object or above; it does nothing");
+                s.warned = true;
+            }
+            return;
         }
-        return;
+        WheelSettings settings = w.settings();
+        const bool known = present(s.id, s.confirmed);
+        settings.mount =
+            known && key == s.placed && w.center_ == s.center ? s.settings.mount : wheelMount(w);
+        if (!known) {
+            s.id = physics_.addWheel(ensureBody(*owner), settings);
+            s.settings = settings;
+            s.inputsKnown = false;
+        } else if (!sameBits(settings, s.settings)) {
+            physics_.setWheelSettings(s.id, settings);
+            s.settings = settings;
+        }
+        s.center = w.center_;
+        s.placed = key;
     }
-    WheelSettings settings = w.settings();
-    const bool known = present(s.id, s.confirmed);
-    settings.mount =
-        known && key == s.placed && w.center == s.center ? s.settings.mount : wheelMount(w);
-    if (!known) {
-        s.id = physics_.addWheel(ensureBody(*owner), settings);
-        s.settings = settings;
-        s.inputsKnown = false;
-    } else if (!sameBits(settings, s.settings)) {
-        physics_.setWheelSettings(s.id, settings);
-        s.settings = settings;
-    }
-    s.center = w.center;
-    s.placed = key;
-    // The inputs change from step to step only while someone drives; unchanged ones are not
-    // sent again.
-    const WheelCollider::Inputs inputs{w.motorTorque, w.brakeTorque, w.steerAngle};
+    // Unchanged inputs are not sent again.
+    const WheelCollider::Inputs inputs{w.motorTorque_, w.brakeTorque_, w.steerAngle_};
     if (s.inputsKnown && inputs == s.inputs) return;
     if (!s.inputsKnown || inputs.motor != s.inputs.motor)
         physics_.setMotorTorque(s.id, inputs.motor);
@@ -390,7 +475,58 @@ void PhysicsSystem::syncWheel(WheelCollider& w) {
     s.inputsKnown = true;
 }
 
+void PhysicsSystem::syncParts() {
+    if (membershipDirty_) {
+        // Which body a part belongs to may have changed anywhere: every part is looked at.
+        for (const auto& [order, r] : queuedColliders_)
+            if (Collider* c = r.get()) c->sim_.value.queued = false;
+        for (const auto& [order, r] : queuedWheels_)
+            if (WheelCollider* w = r.get()) w->sim_.value.queued = false;
+        queuedColliders_.clear();
+        queuedWheels_.clear();
+        for (const Ref<Collider>& r : colliders_)
+            if (Collider* c = r.get()) syncCollider(*c);
+        for (const Ref<WheelCollider>& r : wheels_) {
+            if (WheelCollider* w = r.get()) {
+                w->sim_.value.look = false;
+                syncWheel(*w, true);
+            }
+        }
+        membershipDirty_ = false;
+        return;
+    }
+    // In attach order, as a look at every part would take them.
+    const auto byOrder = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (queuedColliders_.size() > 1)
+        std::sort(queuedColliders_.begin(), queuedColliders_.end(), byOrder);
+    if (queuedWheels_.size() > 1) std::sort(queuedWheels_.begin(), queuedWheels_.end(), byOrder);
+    for (const auto& [order, r] : queuedColliders_) {
+        Collider* c = r.get();
+        if (!c) continue;
+        c->sim_.value.queued = false;
+        if (c->sim_.value.attached) syncCollider(*c);
+    }
+    queuedColliders_.clear();
+    for (const auto& [order, r] : queuedWheels_) {
+        WheelCollider* w = r.get();
+        if (!w) continue;
+        WheelCollider::State& s = w->sim_.value;
+        s.queued = false;
+        const bool look = s.look;
+        s.look = false;
+        if (s.attached) syncWheel(*w, look);
+    }
+    queuedWheels_.clear();
+}
+
 void PhysicsSystem::sync() {
+    syncForStep();
+    moving_.clear();
+}
+
+void PhysicsSystem::syncForStep() {
+    takeMoves();
+    moving_.clear();
     for (std::size_t i = 0; i < bodies_.size();) {
         Rigidbody* rb = bodies_[i].get();
         if (!rb) {  // gone without its destroy callback (its world is going)
@@ -398,25 +534,19 @@ void PhysicsSystem::sync() {
             continue;
         }
         syncBody(*rb);
+        if (rb->sim_.value.attached && isDynamic(*rb)) moving_.push_back(rb);
         ++i;
     }
-    for (const Ref<Collider>& r : colliders_)
-        if (Collider* c = r.get()) syncCollider(*c);
-    for (const Ref<WheelCollider>& r : wheels_)
-        if (WheelCollider* w = r.get()) syncWheel(*w);
-    membershipDirty_ = false;
+    syncParts();
 }
 
 // ---- the step and write-back -----------------------------------------------------------------
 
 void PhysicsSystem::physicsStep(double /*dt*/) {
-    sync();
+    syncForStep();
     const Vec3 g = physics_.gravity();
-    for (const Ref<Rigidbody>& r : bodies_) {
-        Rigidbody* rb = r.get();
-        if (rb && !rb->useGravity && rb->sim_.value.attached && isDynamic(*rb))
-            physics_.addForce(rb->sim_.value.id, g * -rb->mass);
-    }
+    for (Rigidbody* rb : moving_)
+        if (!rb->useGravity) physics_.addForce(rb->sim_.value.id, g * -rb->mass);
     physics_.step();
     writeBack();
     collectTriggerPairs();
@@ -444,9 +574,9 @@ void PhysicsSystem::resetNonFinite(Rigidbody& rb) {
 }
 
 void PhysicsSystem::writeBack() {
-    for (const Ref<Rigidbody>& r : bodies_) {
-        Rigidbody* rb = r.get();
-        if (!rb || !rb->sim_.value.attached || !isDynamic(*rb)) continue;
+    // Quiet: the parts below a body do not move on it, and the body knows its own pose.
+    clock_.quiet = true;
+    for (Rigidbody* rb : moving_) {
         Rigidbody::State& s = rb->sim_.value;
         const Pose p = physics_.pose(s.id);
         if (!finitePose(p)) {
@@ -456,6 +586,9 @@ void PhysicsSystem::writeBack() {
         rb->transform().setPose(p.position, p.rotation);
         s.worldSeen = rb->transform().worldVersion();  // its own write is no teleport
     }
+    clock_.quiet = false;
+    clock_.seen = clock_.now;  // later changes reach the transforms stamped quietly
+    moving_.clear();           // good for this step only
 }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {

@@ -14,7 +14,11 @@
 //   1. Sync: new and changed fields are applied; a body, static collider or wheel whose
 //      object's transform (or an ancestor's) was written by anyone else since the system last
 //      looked is moved there (a teleport); colliders and wheels follow changes of their
-//      objects' transforms below their body.
+//      objects' transforms below their body. Colliders and wheels report their own changes:
+//      their setters (and the class registry's writes) put them on a list, and their objects'
+//      transforms report moves through the world's TransformClock (the system's own write-backs
+//      are quiet), so a step looks only at the parts that changed. Bodies are few and are
+//      written back anyway: their fields and transforms are compared each step.
 //   2. Exactly one PhysicsWorld step (PhysicsWorld::kStep, 0.02 s).
 //   3. Every dynamic body's pose is written to its object's world pose; wheel readouts are
 //      taken. A body whose pose turned NaN or infinite, or past 1e7 units (values the scene-file
@@ -105,6 +109,9 @@ public:
     void attach(WheelCollider& wheel);
     void detach(WheelCollider& wheel);
     void forget(WheelCollider& wheel);
+    /// Puts an attached part on the list of parts the next sync looks at.
+    void queue(Collider& collider);
+    void queue(WheelCollider& wheel);
 
 private:
     /// A (trigger collider, other collider) pair overlapping now, with the objects it reports.
@@ -118,12 +125,30 @@ private:
         int entered = 0, stayed = 0, left = 0;
     };
 
+    /// The parts on one object whose transform reports its moves (id: index + 1).
+    struct Watch {
+        ObjectRef object;
+        std::vector<Ref<Collider>> colliders;
+        std::vector<Ref<WheelCollider>> wheels;
+    };
+
+    template <class Part>
+    void watch(Part& part, std::vector<Ref<Part>> Watch::*list);
+    template <class Part>
+    void unwatch(Part& part, std::vector<Ref<Part>> Watch::*list);
+    /// Queues the parts whose objects reported a move.
+    void takeMoves();
+    /// Looks at the queued parts (every part after a membership change), in attach order.
+    void syncParts();
+    /// sync(), keeping the list of moving bodies for the step.
+    void syncForStep();
     BodyId ensureBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
     void syncBody(Rigidbody& body);
     void syncCollider(Collider& collider);
     void addColliderToWorld(Collider& collider);
-    void syncWheel(WheelCollider& wheel);
+    /// `look`: the settings and the mount too, not only the inputs.
+    void syncWheel(WheelCollider& wheel, bool look);
     void writeBack();
     static bool finitePose(const Pose& p);
     /// Puts a body whose pose turned NaN or infinite (or past 1e7 units) back at its object's pose,
@@ -143,11 +168,21 @@ private:
     bool present(Id id, std::uint64_t& confirmed) const;
 
     World& world_;
+    TransformClock& clock_;  // world_'s
     PhysicsWorld physics_;
-    std::vector<Ref<Rigidbody>> bodies_;      // every Rigidbody with a body, in the order made
+    std::vector<Ref<Rigidbody>> bodies_;  // every Rigidbody with a body, in the order made
+    // The attached dynamic bodies the last sync saw, for the step that follows it; no game code
+    // runs in between, so they stay valid until the write-back, which empties the list.
+    std::vector<Rigidbody*> moving_;
     std::vector<Ref<Collider>> colliders_;    // live colliders, in the order they attached
     std::vector<Ref<WheelCollider>> wheels_;  // live wheels, in the order they attached
     std::vector<std::pair<std::uint64_t, Ref<Collider>>> users_;  // sorted by user id
+    // Parts to look at in the next sync (see queue()), with their attach order.
+    std::vector<std::pair<std::uint64_t, Ref<Collider>>> queuedColliders_;
+    std::vector<std::pair<std::uint64_t, Ref<WheelCollider>>> queuedWheels_;
+    std::vector<Watch> watches_;
+    std::vector<std::uint32_t> freeWatches_;  // ids of empty entries
+    std::uint64_t nextOrder_ = 1;             // attach order of parts
     std::uint64_t nextUser_ = 1;
     bool membershipDirty_ = true;
     std::uint64_t removals_ = 0;

@@ -226,6 +226,9 @@ struct PhysicsWorld::Impl {
     TriggerTracker triggers;
     std::size_t triggersInWorld = 0;
     std::uint64_t steps = 0;
+    // False when no dynamic body rests (wants to sleep, or sleeps): a wake query would wake
+    // nothing then (see wakeIn). Bodies start awake and settle only in a step.
+    bool mayRest = true;
 
     Impl() {
         world.setGravity(toBullet(kDefaultGravity));
@@ -261,15 +264,40 @@ struct PhysicsWorld::Impl {
 
     // The body's origin (its rigid body sits at the centre of mass).
     btTransform origin(const Body& b) const {
+        if (b.centerOfMass == Vec3{}) return b.rigid->getWorldTransform();
         return b.rigid->getWorldTransform() * translation(-b.centerOfMass);
     }
 
-    void wakeAround(const btCollisionObject& object) {
-        btVector3 lo, hi;
+    // The box a wake query around `object` covers: its bounds and a little slack.
+    static void wakeBox(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
         object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
         const btVector3 slack(0.05f, 0.05f, 0.05f);
+        lo -= slack;
+        hi += slack;
+    }
+
+    // Wakes the resting bodies that overlap the box. Only resting ones need it: an awake body
+    // that settles is seen resting after that step, before it can fall asleep in the next one.
+    void wakeIn(const btVector3& lo, const btVector3& hi) {
+        if (!mayRest) return;
         WakeCallback wake;
-        broadphase.aabbTest(lo - slack, hi + slack, wake);
+        broadphase.aabbTest(lo, hi, wake);
+    }
+
+    void wakeAround(const btCollisionObject& object) {
+        if (!mayRest) return;
+        btVector3 lo, hi;
+        wakeBox(object, lo, hi);
+        wakeIn(lo, hi);
+    }
+
+    // After a step: does any dynamic body rest now?
+    void noteResting() {
+        mayRest = std::any_of(bodies.begin(), bodies.end(), [](const Body& b) {
+            if (!b.alive || !b.inWorld || !isDynamic(b)) return false;
+            const int state = b.rigid->getActivationState();
+            return state == WANTS_DEACTIVATION || state == ISLAND_SLEEPING;
+        });
     }
 
     // -- membership of the Bullet world
@@ -519,13 +547,27 @@ void PhysicsWorld::setPose(BodyId id, const Pose& pose) {
     Pose p = pose;
     p.rotation = p.rotation.normalized();
     btRigidBody& rigid = *b->rigid;
-    if (b->inWorld && !Impl::isDynamic(*b)) w.wakeAround(rigid);  // what rested on it
+    // A static or kinematic body wakes what rested on it where it was and where it is now: in
+    // one query when the two places overlap, as they do for a step of a walk.
+    const bool wakes = b->inWorld && !Impl::isDynamic(*b) && w.mayRest;
+    btVector3 wasLo, wasHi;
+    if (wakes) Impl::wakeBox(rigid, wasLo, wasHi);
     rigid.setWorldTransform(toBullet(p) * translation(b->centerOfMass));
     rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
     if (b->inWorld) {
         rigid.activate(true);
         w.world.updateSingleAabb(&rigid);
-        if (!Impl::isDynamic(*b)) w.wakeAround(rigid);
+    }
+    if (wakes) {
+        btVector3 lo, hi;
+        Impl::wakeBox(rigid, lo, hi);
+        if (TestAabbAgainstAabb2(wasLo, wasHi, lo, hi)) {
+            lo.setMin(wasLo);
+            hi.setMax(wasHi);
+        } else {
+            w.wakeIn(wasLo, wasHi);
+        }
+        w.wakeIn(lo, hi);
     }
     for (std::uint32_t slot : b->colliders) {
         Impl::Collider& c = w.colliders[slot];
@@ -977,6 +1019,7 @@ void PhysicsWorld::step() {
     Impl& w = *impl_;
     w.stepWheels();
     w.world.stepSimulation(kStep, 0, kStep);
+    w.noteResting();
     ++w.steps;
     w.collectTriggers();
 }

@@ -12,12 +12,16 @@ class ClassBuilder;
 class SphereCollider : public Collider {
 public:
     /// Local units.
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float localRadius) { assign(radius_, localRadius); }
 
     ShapeKey shapeKey() const override;
     ColliderDesc describe(Vec3 scale) const override;
 
     static void reflect(ClassBuilder<SphereCollider>& c);
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace triform

@@ -6,8 +6,11 @@
 // - The mount point is `center` in the object's local space: the wheel's centre with the
 //   suspension fully compressed; it hangs down the object's -y axis by up to
 //   suspensionDistance. The object's z axis is the rolling direction before steering.
-// - Settings and the three inputs (motorTorque, brakeTorque, steerAngle) may be written at any
-//   time; the system applies them at its next step. Sizes do not scale with the object.
+// - Settings and the three inputs (motorTorque, brakeTorque, steerAngle) may be set at any time
+//   (through the setters, or by name through the class registry, which tells the component);
+//   the system applies them at its next step. A wheel reports its own changes: the system looks
+//   only at wheels whose fields were set or whose object (or an ancestor) moved. Sizes do not
+//   scale with the object.
 // - The readouts (state(), isGrounded(), rpm()) are those of the last step; zero while the
 //   wheel takes no part.
 
@@ -30,45 +33,37 @@ class Rigidbody;
 class WheelCollider : public Component {
 public:
     /// The mount point in the object's local space, units.
-    Vec3 center;
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 localCenter) { assign(center_, localCenter); }
     /// Units.
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float units) { assign(radius_, units); }
     /// kg.
-    float mass = 20.0f;
+    float mass() const { return mass_; }
+    void setMass(float kg) { assign(mass_, kg); }
     /// Spin damping, N·m per rad/s.
-    float wheelDampingRate = 0.25f;
+    float wheelDampingRate() const { return wheelDampingRate_; }
+    void setWheelDampingRate(float rate) { assign(wheelDampingRate_, rate); }
     /// Suspension travel, units.
-    float suspensionDistance = 0.3f;
-    /// The suspension spring (see SuspensionSpring): N per unit, N per unit/s, rest point 0..1.
-    float spring = 35000.0f;
-    float damper = 4500.0f;
-    float targetPosition = 0.5f;
-    /// The forward tyre curve (see FrictionCurve).
-    float forwardExtremumSlip = 0.4f;
-    float forwardExtremumValue = 1.0f;
-    float forwardAsymptoteSlip = 0.8f;
-    float forwardAsymptoteValue = 0.5f;
-    float forwardStiffness = 1.0f;
-    /// The sideways tyre curve.
-    float sidewaysExtremumSlip = 0.2f;
-    float sidewaysExtremumValue = 1.0f;
-    float sidewaysAsymptoteSlip = 0.5f;
-    float sidewaysAsymptoteValue = 0.75f;
-    float sidewaysStiffness = 1.0f;
+    float suspensionDistance() const { return suspensionDistance_; }
+    void setSuspensionDistance(float units) { assign(suspensionDistance_, units); }
     /// Drive torque on the axle, N·m (negative drives backwards).
-    float motorTorque = 0.0f;
+    float motorTorque() const { return motorTorque_; }
+    void setMotorTorque(float newtonMetres) { input(motorTorque_, newtonMetres); }
     /// Brake torque, N·m (0 or more).
-    float brakeTorque = 0.0f;
+    float brakeTorque() const { return brakeTorque_; }
+    void setBrakeTorque(float newtonMetres) { input(brakeTorque_, newtonMetres); }
     /// Degrees about the object's y axis; positive turns right.
-    float steerAngle = 0.0f;
+    float steerAngle() const { return steerAngle_; }
+    void setSteerAngle(float degrees) { input(steerAngle_, degrees); }
 
-    /// The suspension spring as one value.
-    SuspensionSpring suspensionSpring() const { return {spring, damper, targetPosition}; }
+    /// The suspension spring (see SuspensionSpring): N per unit, N per unit/s, rest point 0..1.
+    SuspensionSpring suspensionSpring() const { return {spring_, damper_, targetPosition_}; }
     void setSuspensionSpring(const SuspensionSpring& s);
-    /// The forward tyre curve as one value.
+    /// The forward tyre curve (see FrictionCurve).
     FrictionCurve forwardFriction() const;
     void setForwardFriction(const FrictionCurve& f);
-    /// The sideways tyre curve as one value.
+    /// The sideways tyre curve.
     FrictionCurve sidewaysFriction() const;
     void setSidewaysFriction(const FrictionCurve& f);
     /// The settings the fields make, with the mount at `center` (the system puts the mount on
@@ -88,11 +83,51 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    /// Fields were written by name (the class registry's write hook): looked at next step.
+    void fieldsWritten();
 
     static void reflect(ClassBuilder<WheelCollider>& c);
 
 private:
     friend class PhysicsSystem;
+
+    /// Sets a setting; a change is looked at in the system's next step.
+    template <class V>
+    void assign(V& field, const V& value) {
+        if (field == value) return;
+        field = value;
+        fieldsWritten();
+    }
+    /// Sets an input; a change is sent in the system's next step.
+    void input(float& field, float value) {
+        if (field == value) return;
+        field = value;
+        changed(false);
+    }
+    /// Puts the wheel on the system's list; `settings`: more than the inputs changed.
+    void changed(bool settings);
+
+    Vec3 center_;
+    float radius_ = 0.5f;
+    float mass_ = 20.0f;
+    float wheelDampingRate_ = 0.25f;
+    float suspensionDistance_ = 0.3f;
+    float spring_ = 35000.0f;
+    float damper_ = 4500.0f;
+    float targetPosition_ = 0.5f;
+    float forwardExtremumSlip_ = 0.4f;
+    float forwardExtremumValue_ = 1.0f;
+    float forwardAsymptoteSlip_ = 0.8f;
+    float forwardAsymptoteValue_ = 0.5f;
+    float forwardStiffness_ = 1.0f;
+    float sidewaysExtremumSlip_ = 0.2f;
+    float sidewaysExtremumValue_ = 1.0f;
+    float sidewaysAsymptoteSlip_ = 0.5f;
+    float sidewaysAsymptoteValue_ = 0.75f;
+    float sidewaysStiffness_ = 1.0f;
+    float motorTorque_ = 0.0f;
+    float brakeTorque_ = 0.0f;
+    float steerAngle_ = 0.0f;
 
     /// The three inputs as last given to the PhysicsWorld.
     struct Inputs {
@@ -111,6 +146,9 @@ private:
         WheelSettings settings;  // as last given to the PhysicsWorld (before its clamping)
         Inputs inputs;
         bool inputsKnown = false;
+        bool queued = false;      // in the system's list of wheels to look at
+        bool look = false;        // more than the inputs may have changed
+        std::uint64_t order = 0;  // when it attached, for the order of that list
     };
 
     PhysicsSystem* system() const;

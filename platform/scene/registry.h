@@ -152,6 +152,11 @@ public:
 
     /// Rewrites every reference field of `c` through `m` (used by World::instantiate).
     void remapRefs(Component& c, const RefRemap& m) const;
+    /// Tells `c` (of this class) that fields were written through their addresses: whoever
+    /// writes fields by name (the scene loader, the scenario runner) calls this afterwards.
+    void noteWritten(Component& c) const {
+        if (written_) written_(c);
+    }
 
 private:
     template <class T>
@@ -166,6 +171,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
     std::vector<EventInfo> events_;
+    std::function<void(Component&)> written_;  // see noteWritten
     std::uint8_t hooks_ = 0;  // the per-frame hooks the class overrides (Component::Hook bits)
 };
 
@@ -242,6 +248,15 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         return addMethod<R, A...>(std::move(name),
                                   [m](T& t, auto&&... a) -> R { return (t.*m)(a...); });
+    }
+
+    /// A method called after fields were written by name (ClassInfo::noteWritten), for a class
+    /// that must know when its fields change.
+    template <class C>
+    ClassBuilder& onWrite(void (C::*m)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.written_ = [m](Component& c) { (static_cast<T&>(c).*m)(); };
+        return *this;
     }
 
     /// A process-wide event (a static Event<...> member).

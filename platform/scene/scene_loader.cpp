@@ -361,6 +361,7 @@ private:
                 }
                 if (!ok) fail(at, p.objectPath + ", field " + key, error);
             }
+            p.info->noteWritten(*p.component);
         }
         reading_ = nullptr;
     }

@@ -4,12 +4,21 @@
 
 namespace triform {
 
+namespace {
+// `q` scaled to unit length; one that is unit already to float precision (as the physics hands
+// back every step) is kept as it is.
+Quat unit(Quat q) {
+    const float d = q.dot(q);
+    return d > 1 - 4e-7f && d < 1 + 4e-7f ? q : q.normalized();
+}
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     noteChanged();
 }
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    localRotation_ = unit(q);
     noteChanged();
 }
 void Transform::setLocalScale(Vec3 s) {
@@ -24,6 +33,10 @@ void Transform::noteChanged() {
 
 void Transform::handDown(std::uint64_t stamp) {
     worldVersion_ = stamp;
+    if (watch_ != 0 && !reported_ && !clock_->quiet) {
+        reported_ = true;
+        clock_->moved.push_back(watch_);
+    }
     for (SceneObject* child : owner_->children()) {
         Transform& t = child->transform();
         // Newer than anything read: it and its descendants read as changed already.
@@ -71,8 +84,17 @@ void Transform::setRotation(Quat world) {
 }
 
 void Transform::setPose(Vec3 worldPosition, Quat worldRotation) {
-    setPosition(worldPosition);
-    setRotation(worldRotation);
+    // Both parts from the parent as it stands, then one stamp for the change.
+    const SceneObject* p = owner_->parent();
+    if (p) {
+        const Transform& t = p->transform();
+        localPosition_ = t.inverseTransformPoint(worldPosition);
+        localRotation_ = unit(t.rotation().inverse() * worldRotation);
+    } else {
+        localPosition_ = worldPosition;
+        localRotation_ = unit(worldRotation);
+    }
+    noteChanged();
 }
 
 void Transform::lookAt(Vec3 worldPoint) {

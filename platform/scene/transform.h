@@ -11,8 +11,17 @@
 //   whose stamp is newer than the last worldVersion() anyone read, whose own descendants are
 //   newer still, so writing a parent and then each of its children costs one pass.
 // A system keeps the worldVersion() it last saw and compares; equal means nothing moved.
+//
+// One system per world (the physics) may also be told instead of looking: it gives the transforms
+// it cares about a watch id (setWatch), and the first change of such a transform's world pose
+// (its own or an ancestor's, as worldVersion() above) after the watcher took its last report
+// appends that id to the clock's `moved` list, except while the clock is `quiet` (the watcher's
+// own writes). The watcher empties the list and calls takeReport() on each transform it names;
+// as a hand-down stops at stamps newer than `seen`, it sets `seen` to `now` when it has emptied
+// the list and after writing quietly, so that the next change reaches every watched transform.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/math.h"
 
@@ -24,6 +33,11 @@ class SceneObject;
 struct TransformClock {
     std::uint64_t now = 0;   ///< the newest stamp handed out
     std::uint64_t seen = 0;  ///< `now` when a worldVersion() was last read
+    /// Watch ids of watched transforms whose world pose may have moved, oldest first, repeats
+    /// kept; the watcher empties it.
+    std::vector<std::uint32_t> moved;
+    /// True while the watcher writes: its own writes are not reported.
+    bool quiet = false;
 };
 
 class Transform {
@@ -83,6 +97,18 @@ public:
     /// Stamps a change of this transform that is not a write (a new parent).
     void noteChanged();
 
+    /// The watch id reported in the clock's `moved` list when the world pose may have moved;
+    /// 0 (the default) reports nothing. A new id is reported once at once: whatever happened
+    /// before, the watcher looks at it.
+    std::uint32_t watch() const { return watch_; }
+    void setWatch(std::uint32_t id) {
+        watch_ = id;
+        reported_ = id != 0;
+        if (reported_) clock_->moved.push_back(id);
+    }
+    /// The watcher took this transform's report: its next move is reported again.
+    void takeReport() { reported_ = false; }
+
 private:
     void handDown(std::uint64_t stamp);
 
@@ -93,6 +119,8 @@ private:
     Vec3 localScale_ = Vec3::one();
     std::uint64_t version_;
     std::uint64_t worldVersion_;
+    std::uint32_t watch_ = 0;
+    bool reported_ = false;  // on the `moved` list since the watcher last took the report
 };
 
 }  // namespace triform

@@ -210,6 +210,8 @@ public:
     SceneObject* objectAt(std::uint32_t slot, std::uint32_t generation) const;
     Component* componentAt(std::uint32_t slot, std::uint32_t generation) const;
     std::uint32_t serial() const { return serial_; }
+    /// The stamps of this world's transforms (and the watcher's list, see transform.h).
+    TransformClock& transformClock() { return transformClock_; }
     /// Delivers a trigger notice to the live components of `trigger`'s object.
     enum class TriggerPhase { Enter, Stay, Leave };
     void deliverTrigger(SceneObject& trigger, SceneObject& other, TriggerPhase phase);

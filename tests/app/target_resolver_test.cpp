@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/scenario/field_access.h"
 #include "app/scenario/scenario_probe.h"
 #include "app/scenario/target_resolver.h"
 
@@ -119,6 +120,57 @@ TEST(TargetResolver, ExpandsFieldsInText) {
     EXPECT_EQ(error.rfind("{ScenarioProbe.nope}: ScenarioProbe has no field \"nope\"", 0), 0u)
         << error;
     EXPECT_FALSE(r.expand("{Nope.x}", out, error));
+}
+
+// A class that must know when its fields are written by name (as the physics components do).
+class WriteCounter : public Component {
+public:
+    double amount = 0;
+    Vec3 where;
+    ObjectRef other;
+    int written = 0;
+    void fieldsWritten() { ++written; }
+    static void reflect(ClassBuilder<WriteCounter>& c) {
+        c.field("amount", &WriteCounter::amount)
+            .field("where", &WriteCounter::where)
+            .field("other", &WriteCounter::other)
+            .onWrite(&WriteCounter::fieldsWritten);
+    }
+};
+
+TEST(TargetResolver, FieldWritesByNameTellTheComponent) {
+    Registry::global().add<WriteCounter>("WriteCounter");
+    World world;
+    SceneObject& o = world.createObject("O");
+    WriteCounter& counter = o.addComponent<WriteCounter>();
+    const TargetResolver resolver(world);
+    auto slot = [&](const char* text) {
+        Target t;
+        std::string error;
+        EXPECT_TRUE(Target::parse(text, t, error)) << error;
+        FieldSlot s;
+        EXPECT_TRUE(resolver.field(t, s, error)) << error;
+        return s;
+    };
+    std::string error;
+    ASSERT_TRUE(FieldAccess::write(slot("WriteCounter.amount"), {Value(2.5)}, error)) << error;
+    EXPECT_EQ(counter.amount, 2.5);
+    EXPECT_EQ(counter.written, 1);
+    ASSERT_TRUE(
+        FieldAccess::write(slot("WriteCounter.where"), {Value(1.0), Value(2.0), Value(3.0)}, error))
+        << error;
+    EXPECT_EQ(counter.where, (Vec3{1, 2, 3}));
+    ASSERT_TRUE(FieldAccess::writeObject(slot("WriteCounter.other"), &o, error)) << error;
+    EXPECT_EQ(counter.written, 3);
+    // A refused write changes nothing, and says nothing.
+    EXPECT_FALSE(FieldAccess::write(slot("WriteCounter.amount"), {Value("x")}, error));
+    // Through a component's own slot as well; reads tell nobody.
+    FieldSlot own;
+    ASSERT_TRUE(FieldAccess::slot(counter, "amount", own, error)) << error;
+    Value read;
+    ASSERT_TRUE(FieldAccess::read(own, read, error)) << error;
+    ASSERT_TRUE(FieldAccess::write(own, {Value(4.0)}, error)) << error;
+    EXPECT_EQ(counter.written, 4);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ protected:
         w.addSystem(std::make_unique<PhysicsSystem>(w));
         pulse = &button.addComponent<Animator>();
         pulse->setEnabled(false);
-        zone.addComponent<BoxCollider>().isTrigger = true;
-        zone.getComponent<BoxCollider>()->size = {10, 4, 10};
+        zone.addComponent<BoxCollider>().setIsTrigger(true);
+        zone.getComponent<BoxCollider>()->setSize({10, 4, 10});
         zone.addComponent<AnimateSwapButton>().swapButton = ObjectRef(&button);
         zone.transform().setPosition({0, 0, 50});
     }
@@ -105,7 +105,7 @@ protected:
         o.setTag(tag);
         o.transform().setPosition({0, 0, 0});
         o.addComponent<Rigidbody>().isKinematic = true;
-        o.addComponent<BoxCollider>().size = {1, 1, 1};
+        o.addComponent<BoxCollider>().setSize({1, 1, 1});
         return o;
     }
     void steps(int n) {

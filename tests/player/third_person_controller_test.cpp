@@ -25,7 +25,7 @@ protected:
         World& w = app.world();
         SceneObject& ground = w.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>().size = {200, 1, 200};
+        ground.addComponent<BoxCollider>().setSize({200, 1, 200});
 
         SceneObject& dust = w.createObject("Dust");
         dust.setActive(false);
@@ -179,7 +179,7 @@ TEST_F(ThirdPersonControllerTest, WalksAndTurnsByEveryControl) {
 TEST_F(ThirdPersonControllerTest, StopsShortOfAWall) {
     SceneObject& wall = app.world().createObject("Wall");
     wall.transform().setPosition({3, 2, 0});
-    wall.addComponent<BoxCollider>().size = {1, 4, 10};  // its face at x = 2.5
+    wall.addComponent<BoxCollider>().setSize({1, 4, 10});  // its face at x = 2.5
     tpc->moveForwardDown();
     run(2.0);
     EXPECT_NEAR(at().x, 2.5f - tpc->radius, 0.02f);
@@ -188,7 +188,7 @@ TEST_F(ThirdPersonControllerTest, StopsShortOfAWall) {
 TEST_F(ThirdPersonControllerTest, ClimbsAStepLowerThanItsHeight) {
     SceneObject& step = app.world().createObject("Step");
     step.transform().setPosition({5, 0.25f, 0});
-    step.addComponent<BoxCollider>().size = {4, 0.5f, 4};  // top at 0.5, from x = 3
+    step.addComponent<BoxCollider>().setSize({4, 0.5f, 4});  // top at 0.5, from x = 3
     tpc->moveForwardDown();
     run(1.0);
     EXPECT_NEAR(at().x, 5.0f, 0.1f);

@@ -29,7 +29,7 @@ protected:
         registerPhysicsClasses();
         registerPlayerClasses();
         ground.transform().setPosition({0, -1, 0});
-        ground.addComponent<BoxCollider>().size = {600, 2, 600};
+        ground.addComponent<BoxCollider>().setSize({600, 2, 600});
         manager.vehicles = {car(-10), car(0), car(10)};
     }
 
@@ -38,14 +38,14 @@ protected:
         SceneObject& o = world.createObject("Car" + std::to_string(cars_++));
         o.transform().setPosition({x, 0.95f, 0});
         o.addComponent<Rigidbody>().mass = 1200;
-        o.addComponent<BoxCollider>().size = {1.8f, 0.7f, 4.2f};
+        o.addComponent<BoxCollider>().setSize({1.8f, 0.7f, 4.2f});
         for (Vec3 at : {Vec3{-0.82f, -0.2f, 1.4f}, Vec3{0.82f, -0.2f, 1.4f},
                         Vec3{-0.82f, -0.2f, -1.35f}, Vec3{0.82f, -0.2f, -1.35f}}) {
             SceneObject& w = world.createObject("Wheel", &o);
             w.transform().setLocalPosition(at);
             auto& wc = w.addComponent<WheelCollider>();
-            wc.radius = 0.35f;
-            wc.suspensionDistance = 0.2f;
+            wc.setRadius(0.35f);
+            wc.setSuspensionDistance(0.2f);
         }
         return &o.addComponent<VehicleController>();
     }
@@ -178,7 +178,8 @@ TEST_F(VehicleScene, TheCameraKeepsItsDistanceInProportionToALongVehicle) {
     seconds(kStep);  // the manager starts
     for (const Case& c : {Case{4.2f, 1}, Case{8, 8 / 4.2f}, Case{3, 1}}) {
         SCOPED_TRACE(c.length);
-        vehicle(1).object().getComponent<BoxCollider>()->size.z = c.length;
+        BoxCollider& box = *vehicle(1).object().getComponent<BoxCollider>();
+        box.setSize({box.size().x, box.size().y, c.length});
         manager.selectVehicle(1);
         seconds(kStep);
         const Vec3 behind =

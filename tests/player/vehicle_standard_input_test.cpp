@@ -40,7 +40,7 @@ protected:
         car.transform().setPosition({0, 10, 0});
         body = &car.addComponent<Rigidbody>();
         body->mass = 1200;
-        car.addComponent<BoxCollider>().size = {1.8f, 0.7f, 4.2f};
+        car.addComponent<BoxCollider>().setSize({1.8f, 0.7f, 4.2f});
         vehicle = &car.addComponent<VehicleController>();
         vehicle->setPlayerControlled(true);
         input = &car.addComponent<VehicleStandardInput>();

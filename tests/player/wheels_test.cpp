@@ -62,15 +62,15 @@ TEST_F(Wheels, MoveWheelsBuildsOneColliderBesideEachWheelMesh) {
         EXPECT_EQ(builder._wheelsWithoutSteer[static_cast<std::size_t>(i)].first.get(), meshes[i]);
         EXPECT_EQ(builder._wheelsWithoutSteer[static_cast<std::size_t>(i)].second.get(), c);
 
-        EXPECT_FLOAT_EQ(c->radius, 0.6f);
-        EXPECT_FLOAT_EQ(c->suspensionDistance, 0.35f);
+        EXPECT_FLOAT_EQ(c->radius(), 0.6f);
+        EXPECT_FLOAT_EQ(c->suspensionDistance(), 0.35f);
         EXPECT_EQ(c->suspensionSpring(), (SuspensionSpring{1800, 24000, 0.5f}));
         EXPECT_EQ(c->forwardFriction(), (FrictionCurve{0.4f, 1, 0.8f, 0.5f, 1}));
         EXPECT_EQ(c->sidewaysFriction(), (FrictionCurve{0.2f, 1, 0.5f, 0.75f, 1}));
-        EXPECT_EQ(c->center, (Vec3{0, 0.3f, 0}));
+        EXPECT_EQ(c->center(), (Vec3{0, 0.3f, 0}));
         const WheelCollider defaults;
-        EXPECT_EQ(c->mass, defaults.mass);
-        EXPECT_EQ(c->wheelDampingRate, defaults.wheelDampingRate);
+        EXPECT_EQ(c->mass(), defaults.mass());
+        EXPECT_EQ(c->wheelDampingRate(), defaults.wheelDampingRate());
     }
 
     // A sibling: the mesh turning does not take its collider with it.

@@ -35,7 +35,7 @@ public:
     PhysicsLevel() {
         registerPhysicsClasses();
         ground.transform().setPosition({0, -1, 0});
-        ground.addComponent<BoxCollider>().size = {400, 2, 400};
+        ground.addComponent<BoxCollider>().setSize({400, 2, 400});
     }
 
     /// An object with a box collider of `size` at `at`; a Rigidbody of `mass` when mass > 0.
@@ -44,7 +44,7 @@ public:
         SceneObject& o = world.createObject(name, parent);
         o.transform().setPosition(at);
         if (mass > 0) o.addComponent<Rigidbody>().mass = mass;
-        o.addComponent<BoxCollider>().size = size;
+        o.addComponent<BoxCollider>().setSize(size);
         return o;
     }
     /// A trigger box of `size` centred at `at`, with a recorder.
@@ -52,8 +52,8 @@ public:
         SceneObject& o = world.createObject("Trigger");
         o.transform().setPosition(at);
         auto& c = o.addComponent<BoxCollider>();
-        c.size = size;
-        c.isTrigger = true;
+        c.setSize(size);
+        c.setIsTrigger(true);
         return o.addComponent<TriggerRecorder>();
     }
 

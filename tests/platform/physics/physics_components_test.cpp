@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics/capsule_collider.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
 #include "tests/platform/physics/component_scene.h"
 #include "tests/support/temp_folder.h"
@@ -20,6 +21,21 @@ namespace {
 
 constexpr float kFar = std::numeric_limits<float>::infinity();
 using Notices = std::vector<std::string>;
+
+// Writes a field by name as the scenario runner does: through its address, then the class's
+// write hook.
+void writeByName(Component& c, const char* field, Value v) {
+    const ClassInfo& cls = *c.classInfo();
+    const FieldInfo& f = *cls.field(field);
+    std::string error;
+    ASSERT_TRUE(f.ops->set(f.address(&c), v, error)) << error;
+    cls.noteWritten(c);
+}
+void writeByName(Component& c, const char* field, Vec3 v) {
+    const ClassInfo& cls = *c.classInfo();
+    *static_cast<Vec3*>(cls.field(field)->address(&c)) = v;
+    cls.noteWritten(c);
+}
 
 // ---- taking part -------------------------------------------------------------------------------
 
@@ -170,7 +186,7 @@ TEST_F(PhysicsScene, ChangedColliderFieldsReshapeTheCollider) {
     SceneObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, 10);
     steps(150);
     EXPECT_NEAR(height(crate), 0.5f, 0.05f);
-    crate.getComponent<BoxCollider>()->size = {1, 3, 1};
+    crate.getComponent<BoxCollider>()->setSize({1, 3, 1});
     crate.transform().setPosition({0, 2, 0});
     steps(150);
     EXPECT_NEAR(height(crate), 1.5f, 0.05f);
@@ -199,7 +215,7 @@ TEST_F(PhysicsScene, TriggerNoticesEnterStayLeaveOncePerBodyObject) {
     TriggerRecorder& zone = triggerBox({0, 1, 20}, {6, 2, 2});
     // A car-like body of two boxes on one object, and a child box: one party in notices.
     SceneObject& car = box("Car", {0, 0.5f, 0}, {2, 1, 4}, 500);
-    car.addComponent<BoxCollider>().center = {0, 0.8f, 0};
+    car.addComponent<BoxCollider>().setCenter({0, 0.8f, 0});
     box("Roof", {0, 1.5f, 0}, {1, 0.2f, 1}, 0, &car);
     steps(10);
     EXPECT_EQ(zone.notices, Notices{});
@@ -269,7 +285,7 @@ TEST(PhysicsRaycast, AWorldWithoutASystemGetsOneAtItsFirstRay) {
     World world;
     SceneObject& post = world.createObject("Post");
     post.transform().setPosition({0, 0, 3});
-    post.addComponent<SphereCollider>().radius = 1;
+    post.addComponent<SphereCollider>().setRadius(1);
     EXPECT_EQ(world.system<PhysicsSystem>(), nullptr);
     const auto hit = raycast(world, {}, {0, 0, 1}, kFar);
     ASSERT_NE(world.system<PhysicsSystem>(), nullptr);
@@ -308,8 +324,8 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
         SceneObject& w = world.createObject("Wheel", &car);
         w.transform().setLocalPosition(at);
         WheelCollider& wc = w.addComponent<WheelCollider>();
-        wc.radius = 0.4f;
-        wc.suspensionDistance = 0.3f;
+        wc.setRadius(0.4f);
+        wc.setSuspensionDistance(0.3f);
         wheels.push_back(&wc);
     }
     steps(150);
@@ -318,15 +334,15 @@ TEST_F(PhysicsScene, WheelCollidersCarryTheirBodyAndDriveIt) {
     for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
     EXPECT_EQ(physics.wheelCount(), 4u);
 
-    for (WheelCollider* w : wheels) w->motorTorque = 300;
+    for (WheelCollider* w : wheels) w->setMotorTorque(300);
     steps(100);
     EXPECT_GT(car.transform().position().z, 3.0f);
     EXPECT_GT(wheels[0]->rpm(), 0.0f);
 
     // Inputs written later still reach the wheels: off the throttle and on the brakes it stops.
     for (WheelCollider* w : wheels) {
-        w->motorTorque = 0;
-        w->brakeTorque = 3000;
+        w->setMotorTorque(0);
+        w->setBrakeTorque(3000);
     }
     steps(150);
     const float stoppedAt = car.transform().position().z;
@@ -377,7 +393,6 @@ TEST_F(PhysicsScene, ABodyThatTurnsNonFiniteIsPutBackAtRestWithOneLine) {
 }  // namespace
 }  // namespace triform::test
 
-
 namespace triform::test {
 namespace {
 
@@ -406,6 +421,157 @@ TEST(PhysicsBounds, ValuesThatWouldBreakTheSimulationAreRefusedWithFileAndLine) 
         EXPECT_NE(errors.find("scenes/car.json:2: object /Car, component "), std::string::npos)
             << errors;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+}
+
+// ---- changes after the start --------------------------------------------------------------------
+
+// Colliders and wheels are looked at only when they report a change. A car (body, a box, an axle
+// group object, four wheels below it) settles; then one kind of change is made, and the body must
+// end up `rise` units higher once it settled again.
+TEST_F(PhysicsScene, LateChangesToWheelsAndCollidersReachTheSimulation) {
+    struct Car {
+        SceneObject* body;
+        SceneObject* axle;
+        std::vector<WheelCollider*> wheels;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Car&)> change;
+        float rise;
+    };
+    const Case cases[] = {
+        {"a wheel setting set by code",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels) w->setRadius(0.6f);
+         },
+         0.2f},
+        {"a wheel setting written by name",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels) writeByName(*w, "radius", Value(0.6));
+         },
+         0.2f},
+        {"the spring's rest point as one value",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels)
+                 w->setSuspensionSpring(
+                     {w->suspensionSpring().spring, w->suspensionSpring().damper, 0.0f});
+         },
+         0.15f},
+        {"the wheels' mount point",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels) w->setCenter({0, -0.2f, 0});
+         },
+         0.2f},
+        {"the wheels' mount point by name",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels) writeByName(*w, "center", Vec3{0, -0.2f, 0});
+         },
+         0.2f},
+        {"each wheel's object moved down",
+         [](Car& c) {
+             for (WheelCollider* w : c.wheels) {
+                 const Vec3 at = w->transform().localPosition();
+                 w->transform().setLocalPosition({at.x, at.y - 0.2f, at.z});
+             }
+         },
+         0.2f},
+        {"the group above the wheels moved down",
+         [](Car& c) {
+             c.axle->transform().setLocalPosition({0, -0.2f, 0});
+         },
+         0.2f},
+        {"the body's box grown below the wheels (it rests on the box)",
+         [](Car& c) {
+             c.body->getComponent<BoxCollider>()->setSize({1.8f, 2.4f, 4});
+         },
+         0.45f},
+        {"the body's box grown by name",
+         [](Car& c) {
+             writeByName(*c.body->getComponent<BoxCollider>(), "size", Vec3{1.8f, 2.4f, 4});
+         },
+         0.45f},
+        {"nothing", [](Car&) {}, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PhysicsLevel level;
+        Car car;
+        car.body = &level.box("Car", {0, 1.2f, 0}, {1.8f, 0.6f, 4}, 1000);
+        car.axle = &level.world.createObject("Axle", car.body);
+        for (Vec3 at : {Vec3{-0.8f, -0.2f, 1.4f}, Vec3{0.8f, -0.2f, 1.4f},
+                        Vec3{-0.8f, -0.2f, -1.4f}, Vec3{0.8f, -0.2f, -1.4f}}) {
+            SceneObject& w = level.world.createObject("Wheel", car.axle);
+            w.transform().setLocalPosition(at);
+            WheelCollider& wc = w.addComponent<WheelCollider>();
+            wc.setRadius(0.4f);
+            wc.setSuspensionDistance(0.3f);
+            car.wheels.push_back(&wc);
+        }
+        level.steps(150);
+        const float before = height(*car.body);
+        ASSERT_NEAR(before, 0.4f + 0.15f + 0.2f, 0.03f);
+        k.change(car);
+        level.steps(150);
+        EXPECT_NEAR(height(*car.body), before + k.rise, 0.03f);
+    }
+}
+
+// Static geometry, looked at only when it reports a change, measured by a ray along z.
+TEST_F(PhysicsScene, LateChangesToStaticCollidersReachTheSimulation) {
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsLevel&, SceneObject& wall)> change;
+        float distance;  // to the wall's face afterwards
+    };
+    const Case cases[] = {
+        {"its own transform",
+         [](PhysicsLevel&, SceneObject& w) {
+             w.transform().setLocalPosition({0, 0, 8});
+         },
+         7.5f},
+        {"its size by code",
+         [](PhysicsLevel&, SceneObject& w) {
+             w.getComponent<BoxCollider>()->setSize({4, 4, 3});
+         },
+         3.5f},
+        {"its size by name",
+         [](PhysicsLevel&, SceneObject& w) {
+             writeByName(*w.getComponent<BoxCollider>(), "size", Vec3{4, 4, 3});
+         },
+         3.5f},
+        {"its centre by name",
+         [](PhysicsLevel&, SceneObject& w) {
+             writeByName(*w.getComponent<BoxCollider>(), "center", Vec3{0, 0, 2});
+         },
+         6.5f},
+        {"made a trigger by name",
+         [](PhysicsLevel&, SceneObject& w) {
+             writeByName(*w.getComponent<BoxCollider>(), "isTrigger", Value(true));
+         },
+         -1},
+        {"put under a moved holder, local pose kept",
+         [](PhysicsLevel& l, SceneObject& w) {
+             SceneObject& holder = l.world.createObject("Holder");
+             holder.transform().setPosition({0, 0, 10});
+             w.setParent(&holder, false);
+         },
+         14.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PhysicsLevel level;
+        SceneObject& wall = level.box("Wall", {0, 0, 5}, {4, 4, 1});
+        auto distance = [&] {
+            const auto hit = raycast(level.world, {}, {0, 0, 1}, kFar);
+            return hit ? hit->distance : -1.0f;
+        };
+        level.steps(5);
+        ASSERT_NEAR(distance(), 4.5f, 0.01f);
+        level.steps(5);
+        k.change(level, wall);
+        level.steps(1);
+        EXPECT_NEAR(distance(), k.distance, 0.01f);
     }
 }
 

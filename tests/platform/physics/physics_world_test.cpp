@@ -157,6 +157,36 @@ TEST(PhysicsWorld, DisabledBodyTakesNoPart) {
     EXPECT_LT(world.pose(box).position.y, held.position.y);
 }
 
+// A box falls asleep on a platform; the platform (static or kinematic) moves out from under it,
+// a short slide (its old and new places overlap) or far away: the box must wake and fall.
+TEST(PhysicsWorld, AMovedPlatformWakesWhatSleptOnIt) {
+    struct Case {
+        const char* what;
+        bool kinematic;
+        Vec3 to;
+    };
+    const Case cases[] = {
+        {"static, a short slide", false, {5, 5, 0}},
+        {"static, far away", false, {50, 5, 0}},
+        {"kinematic, a short slide", true, {5, 5, 0}},
+        {"kinematic, far away", true, {50, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        BodyDesc d = test::bodyDesc({{0, 5, 0}, {}}, 0);
+        d.kinematic = c.kinematic;
+        const BodyId platform = world.addBody(d);
+        world.addCollider(platform, ColliderDesc::box({3, 0.5f, 3}));
+        const BodyId box = addBox(world, {0, 7, 0}, 1);
+        steps(world, 150);  // asleep by now
+        ASSERT_NEAR(world.pose(box).position.y, 6.0f, 0.05f);
+        world.setPose(platform, {c.to, {}});
+        steps(world, 50);
+        EXPECT_LT(world.pose(box).position.y, 4.0f);
+    }
+}
+
 TEST(PhysicsWorld, TeleportKeepsDynamicVelocityAndMovesCollidersAtOnce) {
     PhysicsWorld world;
     world.setGravity({});

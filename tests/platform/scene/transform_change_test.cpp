@@ -1,6 +1,6 @@
 // Transforms report their own changes: worldVersion() moves for an object and everything below it
 // when any of them may have moved, and stays for the rest. A system that keeps the version it
-// last saw must never miss a move.
+// last saw must never miss a move, nor a watcher told through the clock's `moved` list.
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,100 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
     }
     EXPECT_GT(checked, 100);
     EXPECT_EQ(missed, 0);
+}
+
+// Random writes (some of them the watcher's own, quiet), re-parents and new objects, half of
+// them watched; now and then the watcher empties the list as the physics system does. Every
+// watched object whose world pose changed by someone else's write must be on the list then, and
+// only once however often it moved (the list stays as short as the watched objects).
+TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
+    Stage s;
+    TransformClock& clock = s.world.transformClock();
+    std::vector<SceneObject*> objects;
+    std::mt19937 random(11);
+    auto chance = [&](int in) {
+        return std::uniform_int_distribution<int>(0, in - 1)(random) == 0;
+    };
+    auto pick = [&] {
+        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
+    };
+    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    auto add = [&](SceneObject* parent) {
+        SceneObject& o = s.obj("O" + std::to_string(objects.size()), parent);
+        objects.push_back(&o);
+        if (objects.size() % 2 == 0)
+            o.transform().setWatch(static_cast<std::uint32_t>(objects.size()));
+    };
+    for (int i = 0; i < 4; ++i) add(nullptr);
+    struct Known {
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<Known> known;
+    auto record = [&] {
+        known.clear();
+        for (const SceneObject* o : objects)
+            known.push_back({o->transform().position(), o->transform().rotation()});
+    };
+    record();
+    int missed = 0, heard = 0, repeated = 0;
+    for (int step = 0; step < 4000; ++step) {
+        SceneObject* o = pick();
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+            case 0:
+            case 1:
+                o->transform().setLocalPosition({value(), value(), value()});
+                break;
+            case 2:
+                o->transform().setPose({value(), value(), value()},
+                                       Quat::euler({value() * 30, value() * 30, 0}));
+                break;
+            case 3:
+                o->setParent(chance(5) ? nullptr : pick(), chance(2));
+                break;
+            case 4:
+                if (objects.size() < 48) {
+                    add(pick());
+                    known.push_back({objects.back()->transform().position(),
+                                     objects.back()->transform().rotation()});
+                }
+                break;
+            case 5: {  // the watcher writes back quietly, and knows where everything stands
+                clock.quiet = true;
+                o->transform().setPose({value(), value(), value()}, Quat{});
+                clock.quiet = false;
+                clock.seen = clock.now;
+                record();
+                break;
+            }
+            case 6:  // someone else reads
+                (void)o->transform().worldVersion();
+                break;
+            default:
+                if (!chance(3)) break;
+                // The watcher looks.
+                for (std::size_t i = 0; i < objects.size(); ++i) {
+                    const Transform& t = objects[i]->transform();
+                    if (t.watch() == 0) continue;
+                    const bool moved = !(t.position() == known[i].position) ||
+                                       !(t.rotation() == known[i].rotation);
+                    const bool told = std::find(clock.moved.begin(), clock.moved.end(),
+                                                t.watch()) != clock.moved.end();
+                    if (moved && !told) ++missed;
+                    heard += moved;
+                }
+                std::vector<std::uint32_t> ids = clock.moved;
+                std::sort(ids.begin(), ids.end());
+                repeated += std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+                for (SceneObject* w : objects) w->transform().takeReport();
+                clock.moved.clear();
+                clock.seen = clock.now;
+                record();
+        }
+    }
+    EXPECT_GT(heard, 100);
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(repeated, 0);
 }
 
 }  // namespace
