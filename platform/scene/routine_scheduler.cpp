@@ -1,6 +1,8 @@
 #include "platform/scene/routine_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace triform {
 
@@ -12,7 +14,10 @@ constexpr double kTimeEpsilon = 1e-7;
 RoutineScheduler::RoutineScheduler() {
     queue_.reserve(64);
     nextFrameExtras_.reserve(64);
-    for (TimedHeap& t : timed_) t.items.reserve(64);
+    for (TimedWaits& t : timed_) {
+        t.run.reserve(64);
+        t.heap.reserve(64);
+    }
     dueExtras_.reserve(64);
 }
 
@@ -155,34 +160,69 @@ struct Later {
 
 void RoutineScheduler::addExtra(Routine::Handle h, WaitKind kind, double until) {
     const std::uint32_t slot = h.promise().slot();
+    // A wait of NaN seconds never ends, as one of infinity (and keeps the order of due times).
+    if (std::isnan(until)) until = std::numeric_limits<double>::infinity();
     const Extra x{keyNow(), extraOrder_++, slot, generations_[slot], until};
     if (kind == WaitKind::NextFrame) {
         nextFrameExtras_.push_back(x);
         return;
     }
-    TimedHeap& heap = timed_[kind == WaitKind::GameSeconds ? 0 : 1];
-    if (heap.stale > 32 && heap.stale * 2 > heap.items.size()) {
-        std::erase_if(heap.items, [this](const Extra& e) { return !current(e); });
-        std::make_heap(heap.items.begin(), heap.items.end(), Later{});
-        heap.stale = 0;
-    }
-    heap.items.push_back(x);
-    std::push_heap(heap.items.begin(), heap.items.end(), Later{});
+    addTimed(timed_[kind == WaitKind::GameSeconds ? 0 : 1], x);
 }
 
-void RoutineScheduler::takeDue(TimedHeap& heap, double now, std::uint64_t frame) {
-    std::vector<Extra>& h = heap.items;
+void RoutineScheduler::addTimed(TimedWaits& t, const Extra& x) {
+    if (t.stale > 32 && t.stale * 2 > t.size()) {
+        const auto gone = [this](const Extra& e) { return !current(e); };
+        t.run.erase(t.run.begin(), t.run.begin() + static_cast<std::ptrdiff_t>(t.runHead));
+        t.runHead = 0;
+        std::erase_if(t.run, gone);  // keeps the run in order
+        std::erase_if(t.heap, gone);
+        std::make_heap(t.heap.begin(), t.heap.end(), Later{});
+        t.stale = 0;
+    }
+    if (t.run.size() == t.runHead || !(x.until < t.run.back().until)) {
+        t.run.push_back(x);  // it has the greatest order, so equal times stay in order too
+        return;
+    }
+    t.heap.push_back(x);
+    std::push_heap(t.heap.begin(), t.heap.end(), Later{});
+}
+
+void RoutineScheduler::takeDue(TimedWaits& t, double now, std::uint64_t frame) {
+    // The run: a wait begun this frame (before the pass) resumes in a later one, and so do all
+    // behind it, which began later still.
+    std::size_t r = t.runHead;
+    for (; r < t.run.size() && now + kTimeEpsilon >= t.run[r].until; ++r) {
+        const Extra& x = t.run[r];
+        if (!current(x)) {
+            if (t.stale > 0) --t.stale;
+        } else if (x.key.frame < frame) {
+            dueExtras_.push_back(x);
+        } else {
+            break;
+        }
+    }
+    t.runHead = r;
+    if (t.runHead == t.run.size()) {
+        t.run.clear();
+        t.runHead = 0;
+    } else if (t.runHead >= 256 && t.runHead * 2 >= t.run.size()) {
+        t.run.erase(t.run.begin(), t.run.begin() + static_cast<std::ptrdiff_t>(t.runHead));
+        t.runHead = 0;
+    }
+    // The heap.
+    std::vector<Extra>& h = t.heap;
     notYet_.clear();
     while (!h.empty() && now + kTimeEpsilon >= h.front().until) {
         std::pop_heap(h.begin(), h.end(), Later{});
         const Extra x = h.back();
         h.pop_back();
         if (!current(x)) {
-            if (heap.stale > 0) --heap.stale;
+            if (t.stale > 0) --t.stale;
         } else if (x.key.frame < frame) {
             dueExtras_.push_back(x);
         } else {
-            notYet_.push_back(x);  // a wait begun this frame resumes in a later one
+            notYet_.push_back(x);
         }
     }
     for (const Extra& x : notYet_) {
@@ -329,8 +369,10 @@ void RoutineScheduler::stopAll() {
     }
     queue_.clear();
     nextFrameExtras_.clear();
-    for (TimedHeap& t : timed_) {
-        t.items.clear();
+    for (TimedWaits& t : timed_) {
+        t.run.clear();
+        t.runHead = 0;
+        t.heap.clear();
         t.stale = 0;
     }
     cancelled_.clear();
