@@ -2,20 +2,14 @@
 
 #include <new>
 
+// Under AddressSanitizer every block comes from the heap, so that the sanitizer sees each one
+// on its own: a write past a component's end, a use after its release, one never released.
 #if defined(__SANITIZE_ADDRESS__)
 #define TRIFORM_POOL_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TRIFORM_POOL_ASAN 1
 #endif
-#endif
-#ifdef TRIFORM_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#define TRIFORM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define TRIFORM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define TRIFORM_POISON(p, n) static_cast<void>(0)
-#define TRIFORM_UNPOISON(p, n) static_cast<void>(0)
 #endif
 
 namespace triform {
@@ -31,12 +25,18 @@ BlockPool::~BlockPool() {
 
 void* BlockPool::allocate(std::size_t size) {
     if (size == 0 || size > kLargest) return ::operator new(size);
+#ifdef TRIFORM_POOL_ASAN
+    {
+        const std::lock_guard lock(mutex_);
+        ++inUse_;
+    }
+    return ::operator new(size);
+#endif
     const std::size_t cls = classOf(size);
     const std::lock_guard lock(mutex_);
     FreeBlock*& head = free_[cls];
     if (!head) refill(cls);
     FreeBlock* b = head;
-    TRIFORM_UNPOISON(b, (cls + 1) * kGrain);
     head = b->next;
     ++inUse_;
     return b;
@@ -48,13 +48,20 @@ void BlockPool::release(void* block, std::size_t size) noexcept {
         ::operator delete(block);
         return;
     }
+#ifdef TRIFORM_POOL_ASAN
+    {
+        const std::lock_guard lock(mutex_);
+        --inUse_;
+    }
+    ::operator delete(block);
+    return;
+#endif
     const std::size_t cls = classOf(size);
     const std::lock_guard lock(mutex_);
     if (gone_) return;
     auto* b = static_cast<FreeBlock*>(block);
     b->next = free_[cls];
     free_[cls] = b;
-    TRIFORM_POISON(b, (cls + 1) * kGrain);
     --inUse_;
 }
 
@@ -74,7 +81,6 @@ void BlockPool::refill(std::size_t cls) {
         b->next = free_[cls];
         free_[cls] = b;
     }
-    TRIFORM_POISON(base, count * size);
 }
 
 }  // namespace triform

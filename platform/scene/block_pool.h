@@ -5,8 +5,8 @@
 // missing the cache once per item wherever malloc put it. In steady state nothing comes from the
 // heap. Free blocks are reused newest first.
 // Thread-safe; chunks are kept for reuse and never handed back while in use. Under
-// AddressSanitizer free blocks are poisoned, so that a block used after its release is still
-// caught although the pool keeps the memory.
+// AddressSanitizer each block comes from the heap instead (counted all the same), so that the
+// sanitizer still catches a write past a block, a use after release and a block never released.
 // One pool per kind of thing (see RoutineFramePool, Component, SceneObject), each a static that
 // outlives the worlds.
 
