@@ -4,7 +4,9 @@
 //   ratio               engine / raw (the goal: at most 1.5)
 //   allocs_per_frame    heap allocations per engine frame in steady state (the goal: 0),
 //                       counted by the replaced global operator new below
-// The mixed frame has no raw side: it reports the engine's time and allocations only.
+// The mixed frame has no raw side: it reports the engine's time, allocations and ns_per_object
+// at 1k, 10k and 100k objects; vs_1k is ns_per_object against the 1k run of the same process
+// (the goal: at most 1.2, a frame whose cost grows linearly with the scene).
 // Destroys: a world of N objects torn down, N roots destroyed in one frame, N children of one
 // parent destroyed in one frame; each reports ns_per_object, which stays flat as N grows when the
 // cost is linear (the goal).
@@ -263,7 +265,9 @@ BENCHMARK(BM_EventFixedMethod)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Everything a frame walks besides updates: physics steps and late updates, a routine on a game
 // time wait, delayed destroys not yet due, handles resolved each frame, routines started and
-// ended every frame. Only the allocation count matters here (there is no raw side).
+// ended every frame. There is no raw side: what counts is that the cost per object stays flat
+// as the scene grows past the caches (components, objects and routine frames each in memory in
+// the order they were made), and that nothing is allocated.
 class Busy : public Component {
 public:
     ObjectRef other;
@@ -302,7 +306,11 @@ void BM_MixedFrame(benchmark::State& state) {
         previous = &o;
     }
     measure(state, [&] { world.runFrame(kFrame); });
-    state.counters["ns_per_object"] = state.counters["engine_us"] * 1000.0 / n;
+    const double perObject = state.counters["engine_us"] * 1000.0 / n;
+    state.counters["ns_per_object"] = perObject;
+    static double smallest = 0;  // ns_per_object of the 1k run, when it ran first
+    if (n == 1000) smallest = perObject;
+    if (n > 1000 && smallest > 0) state.counters["vs_1k"] = perObject / smallest;
 }
 BENCHMARK(BM_MixedFrame)
     ->UseManualTime()

@@ -1,9 +1,25 @@
 #include "platform/scene/component.h"
 
+#include "platform/scene/block_pool.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
 namespace triform {
+
+namespace {
+BlockPool& componentPool() {
+    static BlockPool p(64 * 1024);
+    return p;
+}
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    return componentPool().allocate(size);
+}
+
+void Component::operator delete(void* block, std::size_t size) noexcept {
+    componentPool().release(block, size);
+}
 
 Component::~Component() {
     dropSubscriptions();  // one destroyed without being disabled must not stay subscribed

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -31,6 +32,17 @@ public:
         : enabled_(other.enabled_), hooks_(other.hooks_), info_(other.info_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+
+    /// Components come from a pool of their own, in the order they are made (see block_pool.h):
+    /// the frame's walks over them then read memory front to back.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(block, size, align);
+    }
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;

@@ -3,7 +3,8 @@
 // chunks, so that the frames resumed together each frame sit next to each other in memory
 // (a malloc'ed frame lands between scene objects, and each resume then misses the cache), and
 // so that starting a routine in steady state takes nothing from the heap.
-// Process-wide and thread-safe; chunks are kept for reuse, never handed back while in use.
+// Process-wide and thread-safe; chunks are kept for reuse, never handed back while in use
+// (a BlockPool of its own, see block_pool.h).
 
 #include <cstddef>
 

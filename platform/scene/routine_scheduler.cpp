@@ -1,5 +1,9 @@
 #include "platform/scene/routine_scheduler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace triform {
 
 namespace {
@@ -9,7 +13,11 @@ constexpr double kTimeEpsilon = 1e-7;
 
 RoutineScheduler::RoutineScheduler() {
     queue_.reserve(64);
-    extras_.reserve(64);
+    nextFrameExtras_.reserve(64);
+    for (TimedWaits& t : timed_) {
+        t.run.reserve(64);
+        t.heap.reserve(64);
+    }
     dueExtras_.reserve(64);
 }
 
@@ -140,9 +148,87 @@ void RoutineScheduler::waitNextFrame(Routine::Handle h) {
     addExtra(h, WaitKind::NextFrame, 0);
 }
 
+namespace {
+// The heap's order: the earliest due time on top; equal times in the order the waits began.
+struct Later {
+    template <class E>
+    bool operator()(const E& a, const E& b) const {
+        return a.until != b.until ? a.until > b.until : a.order > b.order;
+    }
+};
+}  // namespace
+
 void RoutineScheduler::addExtra(Routine::Handle h, WaitKind kind, double until) {
     const std::uint32_t slot = h.promise().slot();
-    extras_.push_back({keyNow(), extraOrder_++, slot, generations_[slot], until, kind});
+    // A wait of NaN seconds never ends, as one of infinity (and keeps the order of due times).
+    if (std::isnan(until)) until = std::numeric_limits<double>::infinity();
+    const Extra x{keyNow(), extraOrder_++, slot, generations_[slot], until};
+    if (kind == WaitKind::NextFrame) {
+        nextFrameExtras_.push_back(x);
+        return;
+    }
+    addTimed(timed_[kind == WaitKind::GameSeconds ? 0 : 1], x);
+}
+
+void RoutineScheduler::addTimed(TimedWaits& t, const Extra& x) {
+    if (t.stale > 32 && t.stale * 2 > t.size()) {
+        const auto gone = [this](const Extra& e) { return !current(e); };
+        t.run.erase(t.run.begin(), t.run.begin() + static_cast<std::ptrdiff_t>(t.runHead));
+        t.runHead = 0;
+        std::erase_if(t.run, gone);  // keeps the run in order
+        std::erase_if(t.heap, gone);
+        std::make_heap(t.heap.begin(), t.heap.end(), Later{});
+        t.stale = 0;
+    }
+    if (t.run.size() == t.runHead || !(x.until < t.run.back().until)) {
+        t.run.push_back(x);  // it has the greatest order, so equal times stay in order too
+        return;
+    }
+    t.heap.push_back(x);
+    std::push_heap(t.heap.begin(), t.heap.end(), Later{});
+}
+
+void RoutineScheduler::takeDue(TimedWaits& t, double now, std::uint64_t frame) {
+    // The run: a wait begun this frame (before the pass) resumes in a later one, and so do all
+    // behind it, which began later still.
+    std::size_t r = t.runHead;
+    for (; r < t.run.size() && now + kTimeEpsilon >= t.run[r].until; ++r) {
+        const Extra& x = t.run[r];
+        if (!current(x)) {
+            if (t.stale > 0) --t.stale;
+        } else if (x.key.frame < frame) {
+            dueExtras_.push_back(x);
+        } else {
+            break;
+        }
+    }
+    t.runHead = r;
+    if (t.runHead == t.run.size()) {
+        t.run.clear();
+        t.runHead = 0;
+    } else if (t.runHead >= 256 && t.runHead * 2 >= t.run.size()) {
+        t.run.erase(t.run.begin(), t.run.begin() + static_cast<std::ptrdiff_t>(t.runHead));
+        t.runHead = 0;
+    }
+    // The heap.
+    std::vector<Extra>& h = t.heap;
+    notYet_.clear();
+    while (!h.empty() && now + kTimeEpsilon >= h.front().until) {
+        std::pop_heap(h.begin(), h.end(), Later{});
+        const Extra x = h.back();
+        h.pop_back();
+        if (!current(x)) {
+            if (t.stale > 0) --t.stale;
+        } else if (x.key.frame < frame) {
+            dueExtras_.push_back(x);
+        } else {
+            notYet_.push_back(x);
+        }
+    }
+    for (const Extra& x : notYet_) {
+        h.push_back(x);
+        std::push_heap(h.begin(), h.end(), Later{});
+    }
 }
 
 void RoutineScheduler::finish(std::uint32_t slot) {
@@ -150,7 +236,11 @@ void RoutineScheduler::finish(std::uint32_t slot) {
     if (!s.handle) return;
     const Routine::Handle h = s.handle;
     // Clear its queue entry, if it has one (a stale copy the pass already read is harmless).
-    const std::uint32_t i = h.promise().queueIndex;
+    // One stopped at a timed wait leaves an entry in that clock's heap.
+    const Promise& p = h.promise();
+    if (p.state == Promise::kGameSeconds || p.state == Promise::kRealSeconds)
+        ++timed_[p.state == Promise::kGameSeconds ? 0 : 1].stale;
+    const std::uint32_t i = p.queueIndex;
     if (i < queue_.size() && queue_[i] == h) queue_[i] = {};
     unlink(slot);
     s.handle = {};
@@ -165,19 +255,22 @@ void RoutineScheduler::resumeDue() {
     // Due extras, in the order they began; the rest stay, in order.
     dueExtras_.clear();
     std::size_t kept = 0;
-    for (const Extra& x : extras_) {
-        if (generations_[x.slot] != x.generation) continue;  // ended meanwhile
-        bool due = x.key.frame < frame;
-        if (due && x.kind != WaitKind::NextFrame) {
-            const double now = x.kind == WaitKind::GameSeconds ? now_.game : now_.real;
-            due = now + kTimeEpsilon >= x.until;
-        }
-        if (due)
+    for (const Extra& x : nextFrameExtras_) {
+        if (!current(x)) continue;  // ended meanwhile
+        if (x.key.frame < frame)
             dueExtras_.push_back(x);
         else
-            extras_[kept++] = x;
+            nextFrameExtras_[kept++] = x;
     }
-    extras_.resize(kept);
+    nextFrameExtras_.resize(kept);
+    const std::size_t untimed = dueExtras_.size();
+    takeDue(timed_[0], now_.game, frame);
+    takeDue(timed_[1], now_.real, frame);
+    if (dueExtras_.size() > untimed) {
+        const auto begun = [](const Extra& a, const Extra& b) { return a.order < b.order; };
+        if (!std::is_sorted(dueExtras_.begin(), dueExtras_.end(), begun))
+            std::sort(dueExtras_.begin(), dueExtras_.end(), begun);
+    }
 
     // queue_ holds the next-frame waits that began in the previous frame (during its pass, or
     // after it). A due extra comes before queue_[k] if it began in an earlier frame, or in the
@@ -205,7 +298,7 @@ void RoutineScheduler::resumeDue() {
             resuming_ = {};
             read_ = k;
             const Extra x = dueExtras_[e++];
-            if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);
+            if (current(x)) run(slots_[x.slot].handle);
             nextExtra = extraAt();
         }
         if (k == n) break;
@@ -234,7 +327,7 @@ void RoutineScheduler::resumeDue() {
     read_ = n;
     for (; e < dueExtras_.size(); ++e) {  // positions past the end of the queue
         const Extra x = dueExtras_[e];
-        if (generations_[x.slot] == x.generation) run(slots_[x.slot].handle);
+        if (current(x)) run(slots_[x.slot].handle);
     }
     queue_.resize(write_);
     passOpen_ = false;
@@ -275,7 +368,13 @@ void RoutineScheduler::stopAll() {
         if (slots_[s].handle) finish(s);
     }
     queue_.clear();
-    extras_.clear();
+    nextFrameExtras_.clear();
+    for (TimedWaits& t : timed_) {
+        t.run.clear();
+        t.runHead = 0;
+        t.heap.clear();
+        t.stale = 0;
+    }
     cancelled_.clear();
 }
 

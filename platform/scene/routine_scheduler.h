@@ -12,6 +12,12 @@
 // behind the read position, waits begun before the frame's pass, and all timed waits). The pass
 // resumes due extras where their position says, so that all due routines resume in the order
 // their waits began.
+// Timed extras wait by due time, apart for each clock, so that a frame touches only the waits
+// that are over (ten thousand routines on a one-second wait cost nothing on the frames
+// between): a wait due no earlier than the last one joins a run kept in due order (the common
+// case: equal waits begun one after another), any other a min-heap. The ones that are due are
+// sorted back into the order their waits began. An entry of a routine stopped while it waits
+// stays until it comes up, or until such entries are half of all, when they are swept out.
 
 #include <cstdint>
 #include <functional>
@@ -74,14 +80,25 @@ private:
         Key key;
         std::uint64_t order;  // when it began, among all extras
         std::uint32_t slot, generation;
-        double until;   // timed waits only
-        WaitKind kind;  // NextFrame for next-frame extras
+        double until;  // timed waits only
+    };
+    /// The timed extras of one clock.
+    struct TimedWaits {
+        std::vector<Extra> run;  // from runHead on: in the order of until (and of order)
+        std::size_t runHead = 0;
+        std::vector<Extra> heap;  // a min-heap by (until, order)
+        std::size_t stale = 0;    // entries of routines stopped while waiting (an upper bound)
+        std::size_t size() const { return run.size() - runHead + heap.size(); }
     };
 
     void run(Routine::Handle h);            // resume outside the queue, then settle
     void settle(Routine::Handle h);         // after a resume: end it, or note its wait
     void waitNextFrame(Routine::Handle h);  // it waits for the next frame from now
     void addExtra(Routine::Handle h, WaitKind kind, double until);
+    void addTimed(TimedWaits& waits, const Extra& x);
+    /// Moves the due entries of `waits` (its clock reading `now`) to dueExtras_.
+    void takeDue(TimedWaits& waits, double now, std::uint64_t frame);
+    bool current(const Extra& x) const { return generations_[x.slot] == x.generation; }
     Key keyNow() const;
     bool running(Routine::Handle h) const;  // being resumed (a routine it started may stop it)
     void cancelRunning(Routine::Handle h);
@@ -96,8 +113,10 @@ private:
     std::vector<std::uint32_t> ownerHeads_;  // by owner: its newest routine, or kNone
 
     std::vector<Routine::Handle> queue_;  // next-frame waits in order; empty handles: ended
-    std::vector<Extra> extras_;           // every other wait, in the order they began
+    std::vector<Extra> nextFrameExtras_;  // next-frame extras, in the order they began
+    TimedWaits timed_[2];                 // game-time and real-time waits
     std::vector<Extra> dueExtras_;        // scratch for one pass
+    std::vector<Extra> notYet_;           // scratch: time is up, but begun this frame
     std::uint64_t extraOrder_ = 0;
 
     // The pass: the frame of the last one begun, whether it is running, and its read and write

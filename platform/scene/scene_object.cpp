@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/scene/block_pool.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
@@ -30,10 +31,28 @@ void SiblingList::close() const {
     holes_ = false;
 }
 
-SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this, world.transformClock_) {}
+namespace {
+BlockPool& objectPool() {
+    static BlockPool p(64 * 1024);
+    return p;
+}
+}  // namespace
 
-SceneObject::~SceneObject() = default;
+void* SceneObject::operator new(std::size_t size) {
+    return objectPool().allocate(size);
+}
+
+void SceneObject::operator delete(void* block, std::size_t size) noexcept {
+    objectPool().release(block, size);
+}
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), transform_(*this, world.transformClock_), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    // Components go first, while the name, tag and transform they may still read are there.
+    components_.clear();
+}
 
 void SceneObject::setTag(std::string t) {
     if (t == tag_) return;

@@ -91,6 +91,9 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    /// Objects come from a pool of their own, in the order they are made (see block_pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     World& world() const { return *world_; }
     ObjectRef ref() const { return ObjectRef(this); }
@@ -163,24 +166,26 @@ private:
 
     void refreshActive(bool parentActive);
 
+    // What a frame reads of every object (a component starting a routine) comes first, in one
+    // cache line with the transform's start; names and tags, which the frame never reads, last.
     World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
+    std::uint32_t routines_ = 0;  // routines started since it last became active (a hint)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
     bool destroyRequested_ = false;
-    bool inWorld_ = false;        // linked into the world's roots or a parent
-    bool awaitingBuild_ = false;  // created while a scene or copy is being built
-    Transform transform_;
+    bool inWorld_ = false;            // linked into the world's roots or a parent
+    bool awaitingBuild_ = false;      // created while a scene or copy is being built
+    std::uint32_t siblingIndex_ = 0;  // place in the parent's children (or the roots), holes
+                                      // included
     SceneObject* parent_ = nullptr;
-    SiblingList children_;
-    std::uint32_t siblingIndex_ =
-        0;  // place in the parent's children (or the roots), holes included
+    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::uint32_t slot_ = 0;
-    std::uint32_t generation_ = 0;
-    std::uint32_t routines_ = 0;  // routines started since it last became active (a hint)
+    SiblingList children_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 }  // namespace triform

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -87,6 +89,62 @@ Script randomScript(std::uint32_t seed) {
         const int n = pick(3);
         for (int k = 0; k < n; ++k) s.actions.push_back({f, pick(2) == 1, pick(templates), -1});
         if (pick(4) == 0) s.actions.push_back({f, false, -1, pick(12)});
+    }
+    return s;
+}
+
+// Mostly timed waits, many at once: equal due times begun in one frame and in different
+// frames, shorter waits begun after longer ones, waits that never end (long, or NaN seconds),
+// and many stops of routines while they wait.
+Script timedScript(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](std::uint32_t n) { return static_cast<int>(rng() % n); };
+    Script s;
+    const int templates = 10;
+    for (int i = 0; i < templates; ++i) {
+        Template t;
+        const int steps = 1 + pick(5);
+        for (int j = 0; j < steps; ++j) {
+            Step st;
+            switch (pick(8)) {
+                case 0:
+                    st.wait = nextFrame();
+                    break;
+                case 1:
+                case 2:
+                    st.wait = waitSeconds(pick(4) / 20.0);  // a few equal due times
+                    break;
+                case 3:
+                    st.wait = waitSeconds(pick(9) / 60.0 + pick(3) * 0.003);
+                    break;
+                case 4:
+                    st.wait = waitRealSeconds(pick(5) / 30.0);
+                    break;
+                case 5:
+                    st.wait = pick(2) ? waitSeconds(1000) : waitRealSeconds(1000);
+                    break;
+                case 6:
+                    st.wait = waitSeconds(pick(10) == 0 ? std::nan("") : 0.0);
+                    break;
+                default:
+                    st.wait = waitRealSeconds(0);
+                    break;
+            }
+            if (i + 1 < templates && pick(6) == 0) st.spawn = i + 1 + pick(templates - i - 1);
+            t.push_back(st);
+        }
+        s.templates.push_back(t);
+    }
+    s.initial = 10;
+    std::uint32_t started = 10;  // not counting spawns
+    for (std::uint64_t f = 1; f <= 50; ++f) {
+        const int n = pick(12);
+        for (int k = 0; k < n; ++k) s.actions.push_back({f, pick(2) == 1, pick(templates), -1});
+        started += static_cast<std::uint32_t>(n);
+        const int stops = pick(12);  // mostly recent ones, which are likely still waiting
+        for (int k = 0; k < stops; ++k)
+            s.actions.push_back({f, pick(2) == 1, -1,
+                                 static_cast<int>(started) - 1 - pick(std::min(started, 40u))});
     }
     return s;
 }
@@ -216,6 +274,18 @@ TEST(RoutineOrder, MatchesTheReferenceOnRandomScripts) {
         const auto expected = ref.play(50);
         ASSERT_GT(expected.size(), 10u);
         EXPECT_EQ(playInWorld(script, 50), expected);
+    }
+}
+
+// Hundreds of timed waits at once, with the stops that leave entries of ended routines behind.
+TEST(RoutineOrder, MatchesTheReferenceOnManyTimedWaits) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Script script = timedScript(seed);
+        Reference ref(script);
+        const auto expected = ref.play(70);
+        ASSERT_GT(expected.size(), 100u);
+        EXPECT_EQ(playInWorld(script, 70), expected);
     }
 }
 
