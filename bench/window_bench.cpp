@@ -16,7 +16,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -32,6 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+/// CPU seconds used so far by every thread of the process (the rasteriser's threads too).
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 double peakRssMb() {
     rusage usage{};
@@ -106,7 +118,9 @@ void level6WindowFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 60; ++i) game.host->frame();  // settle
+    if (const char* shot = std::getenv("TRIFORM_WINDOW_BENCH_SHOT")) game.host->savePng(shot);
     double total = 0, drawing = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         controller->setThrottle(1);
         if (car->transform().position().z - spawn->transform().position().z > 250)
@@ -118,6 +132,9 @@ void level6WindowFrame(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["renderer_share"] = total > 0 ? drawing / total : 0;
+    state.counters["cpu_ms_per_frame"] =
+        1000.0 * (processCpuSeconds() - cpuBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 

@@ -24,41 +24,46 @@ constexpr float kFogDensity = 0.00315f;  // half the colour lost at 220 m
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
 const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 
+// The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
+// highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
+// and the pixel is left with one shadow tap (the sampler's own 2 x 2 filter), the fog and, for
+// textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel, uViewProj, uLight;
 uniform mat3 uNormal;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+uniform vec3 uSun, uEye;
+out vec3 vToEye; out vec2 vUv; out vec3 vLight; out vec3 vAmbient; out vec3 vDirect;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz; vNormal = uNormal * aNormal; vUv = aUv; vLight = uLight * w;
+    vToEye = uEye - w.xyz;
+    vec3 n = normalize(uNormal * aNormal);
+    if (dot(n, vToEye) < 0.0) n = -n;  // the far side of a plane seen from below
+    vAmbient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
+    vDirect = vec3(1.0, 0.96, 0.88) * (0.8 * max(dot(n, -uSun), 0.0));
+    vUv = aUv;
+    vLight = (uLight * w).xyz;  // an orthographic light: w stays 1
     gl_Position = uViewProj * w;
 })";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+const char* kLitFs = R"(
+in vec3 vToEye; in vec2 vUv; in vec3 vLight; in vec3 vAmbient; in vec3 vDirect;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec3 uColor, uSun, uEye, uFog;
+uniform vec3 uColor, uFog;
 uniform float uFogDensity;
 out vec4 outColor;
-float lit() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadow, vec3(p.xy, p.z - 0.002));
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uSun), 0.0);
+#ifdef TEXTURED
     vec3 base = uColor * texture(uTex, vUv).rgb;
-    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
-    vec3 c = base * (ambient + vec3(1.0, 0.96, 0.88) * 0.8 * diffuse * lit());
-    float f = 1.0 - exp(-length(toEye) * uFogDensity);
-    outColor = vec4(mix(c, uFog, clamp(f, 0.0, 1.0)), 1.0);
+#else
+    vec3 base = uColor;
+#endif
+    vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
+    float clear = exp2(-length(vToEye) * uFogDensity);
+    outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
 
 const char* kDepthVs = R"(#version 330 core
@@ -228,6 +233,13 @@ std::array<float, 9> normalMatrix(const Mat4& m) {
 
 namespace {
 
+/// The radius of the sphere about the origin holding every vertex of `b`.
+float boundingRadius(const Builder& b) {
+    float r2 = 0;
+    for (const auto& v : b.out) r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+    return std::sqrt(r2);
+}
+
 unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
     const std::vector<float> data = flatten(b);
     GLuint vao = 0;
@@ -247,14 +259,34 @@ unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     std::string e;
-    if (!lit_.build(kLitVs, kLitFs, e) || !depth_.build(kDepthVs, kDepthFs, e) ||
-        !sky_.build(kSkyVs, kSkyFs, e) || !flat_.build(kFlatVs, kFlatFs, e) ||
-        !points_.build(kPointsVs, kPointsFs, e))
+    const std::string flatFs = std::string("#version 330 core\n") + kLitFs;
+    const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kLitFs;
+    if (!litFlat_.build(kLitVs, flatFs.c_str(), e) ||
+        !litTextured_.build(kLitVs, texturedFs.c_str(), e) ||
+        !depth_.build(kDepthVs, kDepthFs, e) || !sky_.build(kSkyVs, kSkyFs, e) ||
+        !flat_.build(kFlatVs, kFlatFs, e) || !points_.build(kPointsVs, kPointsFs, e))
         error_ = e;
+    for (Lit* lit : {&flatLit_, &texturedLit_}) {
+        const GlProgram& p = lit == &flatLit_ ? litFlat_ : litTextured_;
+        lit->program = &p;
+        lit->model = p.uniform("uModel");
+        lit->normal = p.uniform("uNormal");
+        lit->color = p.uniform("uColor");
+        lit->viewProj = p.uniform("uViewProj");
+        lit->light = p.uniform("uLight");
+        lit->sun = p.uniform("uSun");
+        lit->eye = p.uniform("uEye");
+        lit->fog = p.uniform("uFog");
+        lit->fogDensity = p.uniform("uFogDensity");
+        p.use();
+        glUniform1i(p.uniform("uTex"), 0);
+        glUniform1i(p.uniform("uShadow"), 1);
+    }
 
     const auto make = [](const Builder& b) {
         Mesh m;
         m.vao = makeMesh(b, m.vbo, m.count);
+        m.radius = boundingRadius(b);
         return m;
     };
     {
@@ -299,8 +331,11 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the sun's box nothing is known to shade: the border's depth 1 reads as lit.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -354,6 +389,7 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) 
     });
     Mesh m;
     m.vao = makeMesh(b, m.vbo, m.count);
+    m.radius = boundingRadius(b);
     return capsules_[key] = m;
 }
 
@@ -391,7 +427,18 @@ void SceneRenderer::collect(World& world) {
                     break;
             }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
-            items_.push_back({mesh, pose * local, r->drawColor(), textures_.get(tex)});
+            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true};
+            Vec3 flat;
+            if (textures_.flatColor(tex, flat))
+                item.color = item.color.scaled(flat);  // drawn without a texture
+            else
+                item.texture = textures_.get(tex);
+            const Mat4& m = item.model;
+            float scale = 0;
+            for (int col = 0; col < 3; ++col)
+                scale = std::max(scale, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
+            item.radius = mesh->radius * scale;
+            items_.push_back(item);
         }
     });
     drawnMeshes_ = static_cast<int>(items_.size());
@@ -406,6 +453,38 @@ void SceneRenderer::sortNearFirst(Vec3 eye) {
     };
     std::sort(items_.begin(), items_.end(),
               [&](const Item& a, const Item& b) { return distance(a) < distance(b); });
+    // Textured meshes (the vehicles, near the camera) first, then the flat ones: one change
+    // of program a frame, and each group still near first.
+    std::stable_partition(items_.begin(), items_.end(),
+                          [](const Item& it) { return it.texture != 0; });
+}
+
+namespace {
+
+/// Whether the sphere at `c` of radius `r` is wholly outside the clip volume of `m`.
+bool outside(const Mat4& m, Vec3 c, float r) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.0f, -1.0f}) {
+            // The plane row 3 + sign * row axis (Gribb and Hartmann).
+            const Vec3 n{m.at(3, 0) + sign * m.at(axis, 0), m.at(3, 1) + sign * m.at(axis, 1),
+                         m.at(3, 2) + sign * m.at(axis, 2)};
+            const float d = m.at(3, 3) + sign * m.at(axis, 3);
+            if (n.dot(c) + d < -r * n.length()) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void SceneRenderer::cull() {
+    int drawn = 0;
+    for (Item& it : items_) {
+        const Vec3 c{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
+        it.visible = !outside(viewProjection_, c, it.radius);
+        it.casts = !outside(lightMatrix_, c, it.radius);
+        drawn += it.visible ? 1 : 0;
+    }
+    drawnMeshes_ = drawn;
 }
 
 void SceneRenderer::drawShadows() {
@@ -417,9 +496,14 @@ void SceneRenderer::drawShadows() {
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, lightMatrix_.m.data());
     const int model = depth_.uniform("uModel");
+    unsigned boundVao = 0;
     for (const Item& it : items_) {
+        if (!it.casts) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
-        glBindVertexArray(it.mesh->vao);
+        if (it.mesh->vao != boundVao) {
+            glBindVertexArray(it.mesh->vao);
+            boundVao = it.mesh->vao;
+        }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -441,28 +525,40 @@ void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
     glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::drawItems(const Mat4& lightMatrix, Vec3 eye) {
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
-    glUniformMatrix4fv(lit_.uniform("uLight"), 1, GL_FALSE, lightMatrix.m.data());
-    glUniform3f(lit_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(lit_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform1f(lit_.uniform("uFogDensity"), kFogDensity);
-    glUniform1i(lit_.uniform("uTex"), 0);
-    glUniform1i(lit_.uniform("uShadow"), 1);
+void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
+    for (const Lit* lit : {&texturedLit_, &flatLit_}) {
+        lit->program->use();
+        glUniformMatrix4fv(lit->viewProj, 1, GL_FALSE, viewProjection_.m.data());
+        glUniformMatrix4fv(lit->light, 1, GL_FALSE, shadowLookup.m.data());
+        glUniform3f(lit->sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+        glUniform3f(lit->eye, eye.x, eye.y, eye.z);
+        glUniform3f(lit->fog, kHorizon.x, kHorizon.y, kHorizon.z);
+        glUniform1f(lit->fogDensity, kFogDensity * 1.44269504f);  // for exp2
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    const int model = lit_.uniform("uModel"), normal = lit_.uniform("uNormal"),
-              color = lit_.uniform("uColor");
+    const Lit* current = nullptr;
+    unsigned boundTexture = 0, boundVao = 0;
     for (const Item& it : items_) {
-        glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
+        if (!it.visible) continue;
+        const Lit* lit = it.texture ? &texturedLit_ : &flatLit_;
+        if (lit != current) {
+            current = lit;
+            lit->program->use();
+        }
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, it.model.m.data());
         const auto n = normalMatrix(it.model);
-        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
-        glUniform3f(color, it.color.x, it.color.y, it.color.z);
-        glBindTexture(GL_TEXTURE_2D, it.texture);
-        glBindVertexArray(it.mesh->vao);
+        glUniformMatrix3fv(lit->normal, 1, GL_FALSE, n.data());
+        glUniform3f(lit->color, it.color.x, it.color.y, it.color.z);
+        if (it.texture && it.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+            boundTexture = it.texture;
+        }
+        if (it.mesh->vao != boundVao) {
+            glBindVertexArray(it.mesh->vao);
+            boundVao = it.mesh->vao;
+        }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
 }
@@ -607,6 +703,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
                                kShadowHalfExtent, 1.0f, 300.0f) *
                    Mat4::view(snapped - sunDirection_ * 150.0f, sunRotation);
 
+    cull();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (!items_.empty()) drawShadows();
@@ -616,7 +713,10 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    drawItems(lightMatrix_, eye);
+    // The shadow map's texture coordinates and depth, less a little against self-shadowing.
+    Mat4 bias = Mat4::scaling({0.5f, 0.5f, 0.5f});
+    bias.at(0, 3) = 0.5f, bias.at(1, 3) = 0.5f, bias.at(2, 3) = 0.5f - 0.002f;
+    drawItems(bias * lightMatrix_, eye);
     glDisable(GL_CULL_FACE);
     drawSky(viewProjection_.inverse(), eye);
     drawLines(world, eye);

@@ -48,19 +48,28 @@ public:
 
     /// The view-projection matrix of the last frame (for tests and the overlay).
     const Mat4& viewProjection() const { return viewProjection_; }
-    /// Meshes drawn in the last frame.
+    /// Meshes drawn in the last frame (those in the camera's view).
     int drawnMeshes() const { return drawnMeshes_; }
 
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0;
         int count = 0;
+        float radius = 0;  // of the sphere about its origin that holds it
     };
     struct Item {  // one mesh to draw this frame
         const Mesh* mesh;
         Mat4 model;
-        Vec3 color;
-        unsigned texture;
+        Vec3 color;        // the texture's colour folded in when it is flat
+        unsigned texture;  // 0: one flat colour, drawn without a texture
+        float radius;      // bounding sphere about the model's origin, in metres
+        bool visible;      // in the camera's view
+        bool casts;        // in the sun's box
+    };
+    struct Lit {  // a variant of the lit program and its uniforms
+        const GlProgram* program = nullptr;
+        int model = -1, normal = -1, color = -1, viewProj = -1, light = -1, sun = -1, eye = -1,
+            fog = -1, fogDensity = -1;
     };
     struct Particle {
         Vec3 position, velocity;
@@ -76,15 +85,17 @@ private:
     const Mesh& capsule(float diameter, float height);
     void collect(World& world);
     void sortNearFirst(Vec3 eye);
+    void cull();
     void drawShadows();
     void drawSky(const Mat4& inverseViewProjection, Vec3 eye);
-    void drawItems(const Mat4& lightMatrix, Vec3 eye);
+    void drawItems(const Mat4& shadowLookup, Vec3 eye);
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);
 
     TextureCache& textures_;
-    GlProgram lit_, depth_, sky_, flat_, points_;
+    GlProgram litFlat_, litTextured_, depth_, sky_, flat_, points_;
+    Lit flatLit_, texturedLit_;
     std::string error_;
     Mesh box_, sphere_, cylinder_, plane_, wheel_;
     std::map<std::pair<int, int>, Mesh> capsules_;  // by diameter and height in mm

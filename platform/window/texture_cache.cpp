@@ -51,6 +51,19 @@ unsigned TextureCache::flat(Vec3 color) {
     return flats_[key] = upload(1, 1, rgba, false);
 }
 
+bool TextureCache::flatColor(const Texture* t, Vec3& color) {
+    if (!t) {
+        color = Vec3::one();
+        return true;
+    }
+    if (!t->file.empty()) {
+        get(t);  // reads the file, or marks it missing
+        if (!missing_.count(t->file)) return false;
+    }
+    color = t->color;
+    return true;
+}
+
 unsigned TextureCache::get(const Texture* t) {
     if (!t) return flat(Vec3::one());
     if (t->file.empty()) return flat(t->color);
