@@ -20,7 +20,10 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 40.0f;
-constexpr float kFogDensity = 0.00315f;  // half the colour lost at 220 m
+constexpr int kSkyColumns = 32, kSkyRows = 18;
+constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
+constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
+constexpr float kFogDensity = 0.00315f;    // half the colour lost at 220 m
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
 const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 
@@ -74,27 +77,50 @@ void main() { gl_Position = uLight * uModel * vec4(aPos, 1.0); })";
 const char* kDepthFs = R"(#version 330 core
 void main() {})";
 
+// The sky: a grid over the screen at the far plane (drawn after the meshes, so only where
+// nothing else is), its colour worked out at the grid's corners: the gradient from the horizon
+// to the zenith and the glow round the sun change slowly across the screen. The sun's disc, sharp
+// at its rim, is worked out per pixel on a small square round it, added on top.
 const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInverse;
-out vec4 vFar;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vFar = uInverse * vec4(p, 1.0, 1.0);  // linear across the screen: divided per pixel
-    gl_Position = vec4(p, 1.0, 1.0);      // at the far plane: drawn only where nothing else is
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in vec4 vFar;
 uniform vec3 uEye, uSun, uHorizon, uZenith;
-out vec4 outColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
+    vec4 far = uInverse * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
     float up = dir.y;
     vec3 c = mix(uHorizon, uZenith, clamp(up * 1.8, 0.0, 1.0));
     if (up < 0.0) c = uHorizon * (1.0 + 0.6 * max(up, -0.33));
     float sun = max(dot(dir, -uSun), 0.0);
-    c += vec3(1.0, 0.92, 0.75) * (smoothstep(0.9985, 0.9995, sun) * 1.2 + sun * sun * sun * 0.08);
-    outColor = vec4(c, 1.0);
+    vColor = c + vec3(1.0, 0.92, 0.75) * (sun * sun * sun * 0.08);
+    gl_Position = vec4(aNdc, 1.0, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); })";
+
+const char* kSunVs = R"(#version 330 core
+uniform mat4 uInverse;
+uniform vec2 uCentre, uHalf;
+out vec4 vFar;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vec2 p = uCentre + corner * uHalf;
+    vFar = uInverse * vec4(p, 1.0, 1.0);  // linear across the screen: divided per pixel
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSunFs = R"(#version 330 core
+in vec4 vFar;
+uniform vec3 uEye, uSun;
+out vec4 outColor;
+void main() {
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
+    float sun = max(dot(dir, -uSun), 0.0);
+    outColor = vec4(vec3(1.0, 0.92, 0.75) * (smoothstep(0.9985, 0.9995, sun) * 1.2), 1.0);
 })";
 
 const char* kFlatVs = R"(#version 330 core
@@ -233,10 +259,16 @@ std::array<float, 9> normalMatrix(const Mat4& m) {
 
 namespace {
 
-/// The radius of the sphere about the origin holding every vertex of `b`.
-float boundingRadius(const Builder& b) {
+/// The radius of the sphere about the origin holding every vertex of `b`, and the half sizes
+/// of the box about the origin that does.
+float boundingRadius(const Builder& b, Vec3& extent) {
     float r2 = 0;
-    for (const auto& v : b.out) r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+    extent = {};
+    for (const auto& v : b.out) {
+        r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+        extent = {std::max(extent.x, std::fabs(v.px)), std::max(extent.y, std::fabs(v.py)),
+                  std::max(extent.z, std::fabs(v.pz))};
+    }
     return std::sqrt(r2);
 }
 
@@ -264,7 +296,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     if (!litFlat_.build(kLitVs, flatFs.c_str(), e) ||
         !litTextured_.build(kLitVs, texturedFs.c_str(), e) ||
         !depth_.build(kDepthVs, kDepthFs, e) || !sky_.build(kSkyVs, kSkyFs, e) ||
-        !flat_.build(kFlatVs, kFlatFs, e) || !points_.build(kPointsVs, kPointsFs, e))
+        !sun_.build(kSunVs, kSunFs, e) || !flat_.build(kFlatVs, kFlatFs, e) ||
+        !points_.build(kPointsVs, kPointsFs, e))
         error_ = e;
     for (Lit* lit : {&flatLit_, &texturedLit_}) {
         const GlProgram& p = lit == &flatLit_ ? litFlat_ : litTextured_;
@@ -286,7 +319,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     const auto make = [](const Builder& b) {
         Mesh m;
         m.vao = makeMesh(b, m.vbo, m.count);
-        m.radius = boundingRadius(b);
+        m.radius = boundingRadius(b, m.extent);
         return m;
     };
     {
@@ -347,6 +380,48 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glGenVertexArrays(1, &emptyVao_);
+    {
+        // The sky's grid: kSkyColumns x kSkyRows cells over normalised device coordinates.
+        std::vector<float> corners;
+        std::vector<unsigned short> indices;
+        for (int row = 0; row <= kSkyRows; ++row)
+            for (int col = 0; col <= kSkyColumns; ++col)
+                corners.insert(corners.end(), {2.0f * static_cast<float>(col) / kSkyColumns - 1,
+                                               2.0f * static_cast<float>(row) / kSkyRows - 1});
+        for (int row = 0; row < kSkyRows; ++row)
+            for (int col = 0; col < kSkyColumns; ++col) {
+                const auto at = [](int r, int c) {
+                    return static_cast<unsigned short>(r * (kSkyColumns + 1) + c);
+                };
+                indices.insert(indices.end(),
+                               {at(row, col), at(row, col + 1), at(row + 1, col + 1), at(row, col),
+                                at(row + 1, col + 1), at(row + 1, col)});
+            }
+        glGenVertexArrays(1, &skyVao_);
+        glBindVertexArray(skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)),
+                     corners.data(), GL_STATIC_DRAW);
+        setFloatAttributes({2});
+        glGenBuffers(1, &skyIbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        skyIndices_ = static_cast<int>(indices.size());
+    }
+    for (const GlProgram* p : {&sky_, &sun_}) {
+        SkyUniforms& u = p == &sky_ ? skyUniforms_ : sunUniforms_;
+        u.inverse = p->uniform("uInverse");
+        u.eye = p->uniform("uEye");
+        u.sun = p->uniform("uSun");
+        u.horizon = p->uniform("uHorizon");
+        u.zenith = p->uniform("uZenith");
+        u.centre = p->uniform("uCentre");
+        u.half = p->uniform("uHalf");
+    }
     sunDirection_ = Vec3{-0.45f, -0.8f, 0.4f}.normalized();
 }
 
@@ -362,6 +437,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
 }
 
 bool SceneRenderer::ready(std::string& error) const {
@@ -389,7 +467,7 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) 
     });
     Mesh m;
     m.vao = makeMesh(b, m.vbo, m.count);
-    m.radius = boundingRadius(b);
+    m.radius = boundingRadius(b, m.extent);
     return capsules_[key] = m;
 }
 
@@ -427,7 +505,7 @@ void SceneRenderer::collect(World& world) {
                     break;
             }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
-            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true};
+            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
             Vec3 flat;
             if (textures_.flatColor(tex, flat))
                 item.color = item.color.scaled(flat);  // drawn without a texture
@@ -438,6 +516,16 @@ void SceneRenderer::collect(World& world) {
             for (int col = 0; col < 3; ++col)
                 scale = std::max(scale, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
             item.radius = mesh->radius * scale;
+            // The world box: each world axis gets the local half sizes through |rotation * scale|.
+            const Vec3 e = mesh->extent;
+            const auto spread = [&](int row) {
+                return std::fabs(m.at(row, 0)) * e.x + std::fabs(m.at(row, 1)) * e.y +
+                       std::fabs(m.at(row, 2)) * e.z;
+            };
+            const Vec3 half{spread(0), spread(1), spread(2)};
+            const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+            item.low = centre - half;
+            item.high = centre + half;
             items_.push_back(item);
         }
     });
@@ -476,15 +564,36 @@ bool outside(const Mat4& m, Vec3 c, float r) {
 
 }  // namespace
 
+bool SceneRenderer::isFloor(const Item& a) const {
+    // The sun's slant: how far a shadow travels sideways per metre it falls.
+    const Vec3 s = sunDirection_;
+    const float slant = std::sqrt(s.x * s.x + s.z * s.z) / std::max(std::fabs(s.y), 0.05f);
+    const float top = a.high.y - kFloorMargin;
+    for (const Item& b : items_) {
+        // Only what lies in the sun's box receives shadows; nothing of b clearly under a's top.
+        if (&b == &a || !b.inSunBox || b.low.y >= top) continue;
+        // Where a's shadow can fall at b's lowest point.
+        const float reach = (a.high.y - b.low.y) * slant;
+        const float x0 = a.low.x - reach, x1 = a.high.x + reach;
+        const float z0 = a.low.z - reach, z1 = a.high.z + reach;
+        if (b.high.x <= x0 || b.low.x >= x1 || b.high.z <= z0 || b.low.z >= z1) continue;
+        // b's top under a's top, or b's sides (its edge passes through that area) under it.
+        const bool contains = b.low.x <= x0 && b.high.x >= x1 && b.low.z <= z0 && b.high.z >= z1;
+        if (b.high.y < top || !contains) return false;
+    }
+    return true;
+}
+
 void SceneRenderer::cull() {
     int drawn = 0;
     for (Item& it : items_) {
         const Vec3 c{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
         it.visible = !outside(viewProjection_, c, it.radius);
-        it.casts = !outside(lightMatrix_, c, it.radius);
+        it.inSunBox = !outside(lightMatrix_, c, it.radius);
         drawn += it.visible ? 1 : 0;
     }
     drawnMeshes_ = drawn;
+    for (Item& a : items_) a.casts = a.inSunBox && !isFloor(a);
 }
 
 void SceneRenderer::drawShadows() {
@@ -510,17 +619,38 @@ void SceneRenderer::drawShadows() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
+void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView,
+                            float aspect) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     sky_.use();
-    glUniformMatrix4fv(sky_.uniform("uInverse"), 1, GL_FALSE, inverseViewProjection.m.data());
-    glUniform3f(sky_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(sky_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(sky_.uniform("uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform3f(sky_.uniform("uZenith"), kZenith.x, kZenith.y, kZenith.z);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const SkyUniforms& u = skyUniforms_;
+    glUniformMatrix4fv(u.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+    glUniform3f(u.horizon, kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(u.zenith, kZenith.x, kZenith.y, kZenith.z);
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_SHORT, nullptr);
+    // The sun's disc, when it is in front of the camera: a square of four times its size (the
+    // projection stretches it off the screen's centre).
+    float w = 0;
+    const Vec3 centre = viewProjection_.project(eye - sunDirection_ * 100.0f, &w);
+    if (w > 0) {
+        const float half = 4 * std::tan(kSunDiscRadius) / std::tan(fieldOfView * kPi / 360.0f);
+        sun_.use();
+        const SkyUniforms& s = sunUniforms_;
+        glUniformMatrix4fv(s.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
+        glUniform3f(s.eye, eye.x, eye.y, eye.z);
+        glUniform3f(s.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+        glUniform2f(s.centre, centre.x, centre.y);
+        glUniform2f(s.half, half / aspect, half);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
@@ -718,7 +848,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
     bias.at(0, 3) = 0.5f, bias.at(1, 3) = 0.5f, bias.at(2, 3) = 0.5f - 0.002f;
     drawItems(bias * lightMatrix_, eye);
     glDisable(GL_CULL_FACE);
-    drawSky(viewProjection_.inverse(), eye);
+    drawSky(viewProjection_.inverse(), eye, camera->fieldOfView, aspect);
     drawLines(world, eye);
     updateParticles(world, static_cast<float>(gameSeconds));
     drawParticles(height, *camera);

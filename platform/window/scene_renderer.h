@@ -12,6 +12,9 @@
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
+// - A floor casts no shadow: a mesh with nothing of the others under its top (by more than
+//   6 cm) where its shadow could fall, such as the ground or a road lying on it. Its shadow
+//   would land on nothing, and it would fill most of the shadow map.
 // - Materials are opaque; a texture's alpha is ignored in the 3D view.
 
 #include <map>
@@ -56,6 +59,7 @@ private:
         unsigned vao = 0, vbo = 0;
         int count = 0;
         float radius = 0;  // of the sphere about its origin that holds it
+        Vec3 extent;       // half sizes of the box about its origin that holds it
     };
     struct Item {  // one mesh to draw this frame
         const Mesh* mesh;
@@ -64,7 +68,9 @@ private:
         unsigned texture;  // 0: one flat colour, drawn without a texture
         float radius;      // bounding sphere about the model's origin, in metres
         bool visible;      // in the camera's view
-        bool casts;        // in the sun's box
+        bool inSunBox;     // in the box the shadow map covers
+        bool casts;        // in the sun's box, and not a floor (see isFloor)
+        Vec3 low, high;    // the world box that holds it
     };
     struct Lit {  // a variant of the lit program and its uniforms
         const GlProgram* program = nullptr;
@@ -86,21 +92,28 @@ private:
     void collect(World& world);
     void sortNearFirst(Vec3 eye);
     void cull();
+    bool isFloor(const Item& item) const;
     void drawShadows();
-    void drawSky(const Mat4& inverseViewProjection, Vec3 eye);
+    void drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView, float aspect);
     void drawItems(const Mat4& shadowLookup, Vec3 eye);
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);
 
     TextureCache& textures_;
-    GlProgram litFlat_, litTextured_, depth_, sky_, flat_, points_;
+    GlProgram litFlat_, litTextured_, depth_, sky_, sun_, flat_, points_;
     Lit flatLit_, texturedLit_;
     std::string error_;
     Mesh box_, sphere_, cylinder_, plane_, wheel_;
     std::map<std::pair<int, int>, Mesh> capsules_;  // by diameter and height in mm
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndices_ = 0;
+    struct SkyUniforms {
+        int inverse = -1, eye = -1, sun = -1, horizon = -1, zenith = -1, centre = -1, half = -1;
+    };
+    SkyUniforms skyUniforms_, sunUniforms_;
     std::vector<Item> items_;
     std::vector<float> scratch_;
     std::vector<Emitter> emitters_;

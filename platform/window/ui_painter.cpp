@@ -29,13 +29,23 @@ uniform sampler2D uTex;
 out vec4 outColor;
 void main() { outColor = vColor * texture(uTex, vUv); })";
 
+// Plain rectangles (the white texture) skip the texture tap.
+const char* kSolidFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; })";
+
 constexpr unsigned kFirst = 32, kCount = 224;
 
 }  // namespace
 
 UiPainter::UiPainter() {
     std::string e;
-    if (!program_.build(kVs, kFs, e)) error_ = e;
+    if (!program_.build(kVs, kFs, e) || !solid_.build(kVs, kSolidFs, e)) error_ = e;
+    screen_ = program_.uniform("uScreen");
+    solidScreen_ = solid_.uniform("uScreen");
+    program_.use();
+    glUniform1i(program_.uniform("uTex"), 0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -101,10 +111,10 @@ void UiPainter::begin(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    solid_.use();
+    glUniform2f(solidScreen_, static_cast<float>(width_), static_cast<float>(height_));
     program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_),
-                static_cast<float>(height_));
-    glUniform1i(program_.uniform("uTex"), 0);
+    glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
     current_ = 0;
     batch_.clear();
@@ -117,8 +127,12 @@ void UiPainter::end() {
 
 void UiPainter::flush() {
     if (batch_.empty()) return;
-    program_.use();
-    glBindTexture(GL_TEXTURE_2D, current_);
+    if (current_ == white_) {
+        solid_.use();
+    } else {
+        program_.use();
+        glBindTexture(GL_TEXTURE_2D, current_);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)),

@@ -58,7 +58,8 @@ private:
     void flush();
     const Glyph& glyph(unsigned codepoint) const;
 
-    GlProgram program_;
+    GlProgram program_, solid_;  // textured; plain colour
+    int screen_ = -1, solidScreen_ = -1;
     std::string error_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0, font_ = 0;
     unsigned current_ = 0;
