@@ -11,6 +11,15 @@
 //     fps               frames per second; the goal: at least 100 (the menu's target rate).
 //     renderer_share    the share of the frame spent drawing (the GPU's work waited for).
 //     peak_rss_mb       the process's peak resident memory at the end; the goal: under 150.
+//     cpu_ms_per_frame  CPU milliseconds of every thread (the rasteriser's four too) per frame:
+//                       the work itself, steadier than fps on a machine shared with others.
+// TRIFORM_WINDOW_BENCH_SHOT=FILE saves the settled picture as a PNG (to compare renderers).
+//
+// Where the time goes (llvmpipe draws on four threads; the game's thread waits for them):
+// the lit meshes' pixels (their shadow tap alone is about a fifth of all the work), the UI's
+// blended quads, then the shadow map, the sky and the swap. Level 6 measured 68 fps before
+// the renderer was trimmed and 86 fps after, medians of five interleaved runs on a loaded
+// 15-core machine (63-83 and 76-103 fps); an idle machine draws more.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

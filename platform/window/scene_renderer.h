@@ -16,6 +16,10 @@
 //   6 cm) where its shadow could fall, such as the ground or a road lying on it. Its shadow
 //   would land on nothing, and it would fill most of the shadow map.
 // - Materials are opaque; a texture's alpha is ignored in the 3D view.
+// - Drawn for a software rasteriser as much as for a GPU: light worked out at the vertices (the
+//   meshes are faceted or finely tessellated, the sun has no highlight), one filtered shadow
+//   tap per pixel, a texture tap only for meshes with a texture file, the sky's gradient at the
+//   corners of a screen grid, and nothing outside the camera's view (or the sun's box) sent.
 
 #include <map>
 #include <memory>

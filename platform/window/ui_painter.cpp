@@ -59,6 +59,15 @@ UiPainter::UiPainter() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+    // A widget is drawn at one scale all over, so the nearest mipmap level, filtered, looks as
+    // the blend of two would: half the texel reads of the textures' own trilinear filter.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // The font: baked once; white texels whose alpha is the glyph's coverage.
     std::ifstream in(kFontFile, std::ios::binary);
@@ -96,6 +105,7 @@ UiPainter::~UiPainter() {
     glDeleteBuffers(1, &vbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &font_);
+    glDeleteSamplers(1, &sampler_);
 }
 
 bool UiPainter::ready(std::string& error) const {
@@ -116,12 +126,14 @@ void UiPainter::begin(int width, int height) {
     program_.use();
     glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler_);
     current_ = 0;
     batch_.clear();
 }
 
 void UiPainter::end() {
     flush();
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
 }
 
