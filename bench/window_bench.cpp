@@ -17,9 +17,10 @@
 //
 // Where the time goes (llvmpipe draws on four threads; the game's thread waits for them):
 // the lit meshes' pixels (their shadow tap alone is about a fifth of all the work), the UI's
-// blended quads, then the shadow map, the sky and the swap. Level 6 measured 68 fps before
-// the renderer was trimmed and 86 fps after, medians of five interleaved runs on a loaded
-// 15-core machine (63-83 and 76-103 fps); an idle machine draws more.
+// blended quads, then the shadow map, the sky and the swap. Level 6, before and after the
+// renderer was trimmed, medians of five interleaved runs each on a 15-core machine shared with
+// other builds: 68 -> 86 fps (spread 63-83 -> 76-103) and 60 -> 71 fps (59-62 -> 67-83);
+// first frame 0.3-0.45 s and peak memory 139-143 MB after. An idle machine draws more.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
