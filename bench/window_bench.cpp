@@ -11,12 +11,24 @@
 //     fps               frames per second; the goal: at least 100 (the menu's target rate).
 //     renderer_share    the share of the frame spent drawing (the GPU's work waited for).
 //     peak_rss_mb       the process's peak resident memory at the end; the goal: under 150.
+//     cpu_ms_per_frame  CPU milliseconds of every thread (the rasteriser's four too) per frame:
+//                       the work itself, steadier than fps on a machine shared with others.
+// TRIFORM_WINDOW_BENCH_SHOT=FILE saves the settled picture as a PNG (to compare renderers).
+//
+// Where the time goes (llvmpipe draws on four threads; the game's thread waits for them):
+// the lit meshes' pixels (their shadow tap alone is about a fifth of all the work), the UI's
+// blended quads, then the shadow map, the sky and the swap. Level 6, before and after the
+// renderer was trimmed, medians of five interleaved runs each on a 15-core machine shared with
+// other builds: 68 -> 86 fps (spread 63-83 -> 76-103) and 60 -> 71 fps (59-62 -> 67-83);
+// first frame 0.3-0.45 s and peak memory 139-143 MB after. An idle machine draws more.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -32,6 +44,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+/// CPU seconds used so far by every thread of the process (the rasteriser's threads too).
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 double peakRssMb() {
     rusage usage{};
@@ -106,7 +128,9 @@ void level6WindowFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 60; ++i) game.host->frame();  // settle
+    if (const char* shot = std::getenv("TRIFORM_WINDOW_BENCH_SHOT")) game.host->savePng(shot);
     double total = 0, drawing = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         controller->setThrottle(1);
         if (car->transform().position().z - spawn->transform().position().z > 250)
@@ -118,6 +142,9 @@ void level6WindowFrame(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["renderer_share"] = total > 0 ? drawing / total : 0;
+    state.counters["cpu_ms_per_frame"] =
+        1000.0 * (processCpuSeconds() - cpuBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 

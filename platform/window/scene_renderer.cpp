@@ -20,45 +20,53 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 40.0f;
-constexpr float kFogDensity = 0.00315f;  // half the colour lost at 220 m
+constexpr int kSkyColumns = 32, kSkyRows = 18;
+constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
+constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
+constexpr float kFogDensity = 0.00315f;    // half the colour lost at 220 m
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
 const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 
+// The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
+// highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
+// and the pixel is left with one shadow tap (the sampler's own 2 x 2 filter), the fog and, for
+// textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel, uViewProj, uLight;
 uniform mat3 uNormal;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+uniform vec3 uSun, uEye;
+out vec3 vToEye; out vec2 vUv; out vec3 vLight; out vec3 vAmbient; out vec3 vDirect;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz; vNormal = uNormal * aNormal; vUv = aUv; vLight = uLight * w;
+    vToEye = uEye - w.xyz;
+    vec3 n = normalize(uNormal * aNormal);
+    if (dot(n, vToEye) < 0.0) n = -n;  // the far side of a plane seen from below
+    vAmbient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
+    vDirect = vec3(1.0, 0.96, 0.88) * (0.8 * max(dot(n, -uSun), 0.0));
+    vUv = aUv;
+    vLight = (uLight * w).xyz;  // an orthographic light: w stays 1
     gl_Position = uViewProj * w;
 })";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+const char* kLitFs = R"(
+in vec3 vToEye; in vec2 vUv; in vec3 vLight; in vec3 vAmbient; in vec3 vDirect;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec3 uColor, uSun, uEye, uFog;
+uniform vec3 uColor, uFog;
 uniform float uFogDensity;
 out vec4 outColor;
-float lit() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadow, vec3(p.xy, p.z - 0.002));
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uSun), 0.0);
+#ifdef TEXTURED
     vec3 base = uColor * texture(uTex, vUv).rgb;
-    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
-    vec3 c = base * (ambient + vec3(1.0, 0.96, 0.88) * 0.8 * diffuse * lit());
-    float f = 1.0 - exp(-length(toEye) * uFogDensity);
-    outColor = vec4(mix(c, uFog, clamp(f, 0.0, 1.0)), 1.0);
+#else
+    vec3 base = uColor;
+#endif
+    vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
+    float clear = exp2(-length(vToEye) * uFogDensity);
+    outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
 
 const char* kDepthVs = R"(#version 330 core
@@ -69,27 +77,50 @@ void main() { gl_Position = uLight * uModel * vec4(aPos, 1.0); })";
 const char* kDepthFs = R"(#version 330 core
 void main() {})";
 
+// The sky: a grid over the screen at the far plane (drawn after the meshes, so only where
+// nothing else is), its colour worked out at the grid's corners: the gradient from the horizon
+// to the zenith and the glow round the sun change slowly across the screen. The sun's disc, sharp
+// at its rim, is worked out per pixel on a small square round it, added on top.
 const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInverse;
-out vec4 vFar;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vFar = uInverse * vec4(p, 1.0, 1.0);  // linear across the screen: divided per pixel
-    gl_Position = vec4(p, 1.0, 1.0);      // at the far plane: drawn only where nothing else is
-})";
-
-const char* kSkyFs = R"(#version 330 core
-in vec4 vFar;
 uniform vec3 uEye, uSun, uHorizon, uZenith;
-out vec4 outColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
+    vec4 far = uInverse * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
     float up = dir.y;
     vec3 c = mix(uHorizon, uZenith, clamp(up * 1.8, 0.0, 1.0));
     if (up < 0.0) c = uHorizon * (1.0 + 0.6 * max(up, -0.33));
     float sun = max(dot(dir, -uSun), 0.0);
-    c += vec3(1.0, 0.92, 0.75) * (smoothstep(0.9985, 0.9995, sun) * 1.2 + sun * sun * sun * 0.08);
-    outColor = vec4(c, 1.0);
+    vColor = c + vec3(1.0, 0.92, 0.75) * (sun * sun * sun * 0.08);
+    gl_Position = vec4(aNdc, 1.0, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); })";
+
+const char* kSunVs = R"(#version 330 core
+uniform mat4 uInverse;
+uniform vec2 uCentre, uHalf;
+out vec4 vFar;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vec2 p = uCentre + corner * uHalf;
+    vFar = uInverse * vec4(p, 1.0, 1.0);  // linear across the screen: divided per pixel
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSunFs = R"(#version 330 core
+in vec4 vFar;
+uniform vec3 uEye, uSun;
+out vec4 outColor;
+void main() {
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
+    float sun = max(dot(dir, -uSun), 0.0);
+    outColor = vec4(vec3(1.0, 0.92, 0.75) * (smoothstep(0.9985, 0.9995, sun) * 1.2), 1.0);
 })";
 
 const char* kFlatVs = R"(#version 330 core
@@ -228,6 +259,19 @@ std::array<float, 9> normalMatrix(const Mat4& m) {
 
 namespace {
 
+/// The radius of the sphere about the origin holding every vertex of `b`, and the half sizes
+/// of the box about the origin that does.
+float boundingRadius(const Builder& b, Vec3& extent) {
+    float r2 = 0;
+    extent = {};
+    for (const auto& v : b.out) {
+        r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+        extent = {std::max(extent.x, std::fabs(v.px)), std::max(extent.y, std::fabs(v.py)),
+                  std::max(extent.z, std::fabs(v.pz))};
+    }
+    return std::sqrt(r2);
+}
+
 unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
     const std::vector<float> data = flatten(b);
     GLuint vao = 0;
@@ -247,14 +291,35 @@ unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     std::string e;
-    if (!lit_.build(kLitVs, kLitFs, e) || !depth_.build(kDepthVs, kDepthFs, e) ||
-        !sky_.build(kSkyVs, kSkyFs, e) || !flat_.build(kFlatVs, kFlatFs, e) ||
+    const std::string flatFs = std::string("#version 330 core\n") + kLitFs;
+    const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kLitFs;
+    if (!litFlat_.build(kLitVs, flatFs.c_str(), e) ||
+        !litTextured_.build(kLitVs, texturedFs.c_str(), e) ||
+        !depth_.build(kDepthVs, kDepthFs, e) || !sky_.build(kSkyVs, kSkyFs, e) ||
+        !sun_.build(kSunVs, kSunFs, e) || !flat_.build(kFlatVs, kFlatFs, e) ||
         !points_.build(kPointsVs, kPointsFs, e))
         error_ = e;
+    for (Lit* lit : {&flatLit_, &texturedLit_}) {
+        const GlProgram& p = lit == &flatLit_ ? litFlat_ : litTextured_;
+        lit->program = &p;
+        lit->model = p.uniform("uModel");
+        lit->normal = p.uniform("uNormal");
+        lit->color = p.uniform("uColor");
+        lit->viewProj = p.uniform("uViewProj");
+        lit->light = p.uniform("uLight");
+        lit->sun = p.uniform("uSun");
+        lit->eye = p.uniform("uEye");
+        lit->fog = p.uniform("uFog");
+        lit->fogDensity = p.uniform("uFogDensity");
+        p.use();
+        glUniform1i(p.uniform("uTex"), 0);
+        glUniform1i(p.uniform("uShadow"), 1);
+    }
 
     const auto make = [](const Builder& b) {
         Mesh m;
         m.vao = makeMesh(b, m.vbo, m.count);
+        m.radius = boundingRadius(b, m.extent);
         return m;
     };
     {
@@ -299,8 +364,11 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the sun's box nothing is known to shade: the border's depth 1 reads as lit.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -312,6 +380,48 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glGenVertexArrays(1, &emptyVao_);
+    {
+        // The sky's grid: kSkyColumns x kSkyRows cells over normalised device coordinates.
+        std::vector<float> corners;
+        std::vector<unsigned short> indices;
+        for (int row = 0; row <= kSkyRows; ++row)
+            for (int col = 0; col <= kSkyColumns; ++col)
+                corners.insert(corners.end(), {2.0f * static_cast<float>(col) / kSkyColumns - 1,
+                                               2.0f * static_cast<float>(row) / kSkyRows - 1});
+        for (int row = 0; row < kSkyRows; ++row)
+            for (int col = 0; col < kSkyColumns; ++col) {
+                const auto at = [](int r, int c) {
+                    return static_cast<unsigned short>(r * (kSkyColumns + 1) + c);
+                };
+                indices.insert(indices.end(),
+                               {at(row, col), at(row, col + 1), at(row + 1, col + 1), at(row, col),
+                                at(row + 1, col + 1), at(row + 1, col)});
+            }
+        glGenVertexArrays(1, &skyVao_);
+        glBindVertexArray(skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)),
+                     corners.data(), GL_STATIC_DRAW);
+        setFloatAttributes({2});
+        glGenBuffers(1, &skyIbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        skyIndices_ = static_cast<int>(indices.size());
+    }
+    for (const GlProgram* p : {&sky_, &sun_}) {
+        SkyUniforms& u = p == &sky_ ? skyUniforms_ : sunUniforms_;
+        u.inverse = p->uniform("uInverse");
+        u.eye = p->uniform("uEye");
+        u.sun = p->uniform("uSun");
+        u.horizon = p->uniform("uHorizon");
+        u.zenith = p->uniform("uZenith");
+        u.centre = p->uniform("uCentre");
+        u.half = p->uniform("uHalf");
+    }
     sunDirection_ = Vec3{-0.45f, -0.8f, 0.4f}.normalized();
 }
 
@@ -327,6 +437,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteBuffers(1, &skyIbo_);
 }
 
 bool SceneRenderer::ready(std::string& error) const {
@@ -354,6 +467,7 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) 
     });
     Mesh m;
     m.vao = makeMesh(b, m.vbo, m.count);
+    m.radius = boundingRadius(b, m.extent);
     return capsules_[key] = m;
 }
 
@@ -391,7 +505,28 @@ void SceneRenderer::collect(World& world) {
                     break;
             }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
-            items_.push_back({mesh, pose * local, r->drawColor(), textures_.get(tex)});
+            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
+            Vec3 flat;
+            if (textures_.flatColor(tex, flat))
+                item.color = item.color.scaled(flat);  // drawn without a texture
+            else
+                item.texture = textures_.get(tex);
+            const Mat4& m = item.model;
+            float scale = 0;
+            for (int col = 0; col < 3; ++col)
+                scale = std::max(scale, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
+            item.radius = mesh->radius * scale;
+            // The world box: each world axis gets the local half sizes through |rotation * scale|.
+            const Vec3 e = mesh->extent;
+            const auto spread = [&](int row) {
+                return std::fabs(m.at(row, 0)) * e.x + std::fabs(m.at(row, 1)) * e.y +
+                       std::fabs(m.at(row, 2)) * e.z;
+            };
+            const Vec3 half{spread(0), spread(1), spread(2)};
+            const Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+            item.low = centre - half;
+            item.high = centre + half;
+            items_.push_back(item);
         }
     });
     drawnMeshes_ = static_cast<int>(items_.size());
@@ -406,6 +541,59 @@ void SceneRenderer::sortNearFirst(Vec3 eye) {
     };
     std::sort(items_.begin(), items_.end(),
               [&](const Item& a, const Item& b) { return distance(a) < distance(b); });
+    // Textured meshes (the vehicles, near the camera) first, then the flat ones: one change
+    // of program a frame, and each group still near first.
+    std::stable_partition(items_.begin(), items_.end(),
+                          [](const Item& it) { return it.texture != 0; });
+}
+
+namespace {
+
+/// Whether the sphere at `c` of radius `r` is wholly outside the clip volume of `m`.
+bool outside(const Mat4& m, Vec3 c, float r) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.0f, -1.0f}) {
+            // The plane row 3 + sign * row axis (Gribb and Hartmann).
+            const Vec3 n{m.at(3, 0) + sign * m.at(axis, 0), m.at(3, 1) + sign * m.at(axis, 1),
+                         m.at(3, 2) + sign * m.at(axis, 2)};
+            const float d = m.at(3, 3) + sign * m.at(axis, 3);
+            if (n.dot(c) + d < -r * n.length()) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool SceneRenderer::isFloor(const Item& a) const {
+    // The sun's slant: how far a shadow travels sideways per metre it falls.
+    const Vec3 s = sunDirection_;
+    const float slant = std::sqrt(s.x * s.x + s.z * s.z) / std::max(std::fabs(s.y), 0.05f);
+    const float top = a.high.y - kFloorMargin;
+    for (const Item& b : items_) {
+        // Only what lies in the sun's box receives shadows; nothing of b clearly under a's top.
+        if (&b == &a || !b.inSunBox || b.low.y >= top) continue;
+        // Where a's shadow can fall at b's lowest point.
+        const float reach = (a.high.y - b.low.y) * slant;
+        const float x0 = a.low.x - reach, x1 = a.high.x + reach;
+        const float z0 = a.low.z - reach, z1 = a.high.z + reach;
+        if (b.high.x <= x0 || b.low.x >= x1 || b.high.z <= z0 || b.low.z >= z1) continue;
+        // b's top under a's top, or b's sides (its edge passes through that area) under it.
+        const bool contains = b.low.x <= x0 && b.high.x >= x1 && b.low.z <= z0 && b.high.z >= z1;
+        if (b.high.y < top || !contains) return false;
+    }
+    return true;
+}
+
+void SceneRenderer::cull() {
+    int drawn = 0;
+    for (Item& it : items_) {
+        const Vec3 c{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
+        it.visible = !outside(viewProjection_, c, it.radius);
+        it.inSunBox = !outside(lightMatrix_, c, it.radius);
+        drawn += it.visible ? 1 : 0;
+    }
+    drawnMeshes_ = drawn;
+    for (Item& a : items_) a.casts = a.inSunBox && !isFloor(a);
 }
 
 void SceneRenderer::drawShadows() {
@@ -417,52 +605,90 @@ void SceneRenderer::drawShadows() {
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, lightMatrix_.m.data());
     const int model = depth_.uniform("uModel");
+    unsigned boundVao = 0;
     for (const Item& it : items_) {
+        if (!it.casts) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
-        glBindVertexArray(it.mesh->vao);
+        if (it.mesh->vao != boundVao) {
+            glBindVertexArray(it.mesh->vao);
+            boundVao = it.mesh->vao;
+        }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye) {
+void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView,
+                            float aspect) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     sky_.use();
-    glUniformMatrix4fv(sky_.uniform("uInverse"), 1, GL_FALSE, inverseViewProjection.m.data());
-    glUniform3f(sky_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(sky_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(sky_.uniform("uHorizon"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform3f(sky_.uniform("uZenith"), kZenith.x, kZenith.y, kZenith.z);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const SkyUniforms& u = skyUniforms_;
+    glUniformMatrix4fv(u.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+    glUniform3f(u.horizon, kHorizon.x, kHorizon.y, kHorizon.z);
+    glUniform3f(u.zenith, kZenith.x, kZenith.y, kZenith.z);
+    glBindVertexArray(skyVao_);
+    glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_SHORT, nullptr);
+    // The sun's disc, when it is in front of the camera: a square of four times its size (the
+    // projection stretches it off the screen's centre).
+    float w = 0;
+    const Vec3 centre = viewProjection_.project(eye - sunDirection_ * 100.0f, &w);
+    if (w > 0) {
+        const float half = 4 * std::tan(kSunDiscRadius) / std::tan(fieldOfView * kPi / 360.0f);
+        sun_.use();
+        const SkyUniforms& s = sunUniforms_;
+        glUniformMatrix4fv(s.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
+        glUniform3f(s.eye, eye.x, eye.y, eye.z);
+        glUniform3f(s.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+        glUniform2f(s.centre, centre.x, centre.y);
+        glUniform2f(s.half, half / aspect, half);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
 
-void SceneRenderer::drawItems(const Mat4& lightMatrix, Vec3 eye) {
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
-    glUniformMatrix4fv(lit_.uniform("uLight"), 1, GL_FALSE, lightMatrix.m.data());
-    glUniform3f(lit_.uniform("uSun"), sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(lit_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(lit_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform1f(lit_.uniform("uFogDensity"), kFogDensity);
-    glUniform1i(lit_.uniform("uTex"), 0);
-    glUniform1i(lit_.uniform("uShadow"), 1);
+void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
+    for (const Lit* lit : {&texturedLit_, &flatLit_}) {
+        lit->program->use();
+        glUniformMatrix4fv(lit->viewProj, 1, GL_FALSE, viewProjection_.m.data());
+        glUniformMatrix4fv(lit->light, 1, GL_FALSE, shadowLookup.m.data());
+        glUniform3f(lit->sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+        glUniform3f(lit->eye, eye.x, eye.y, eye.z);
+        glUniform3f(lit->fog, kHorizon.x, kHorizon.y, kHorizon.z);
+        glUniform1f(lit->fogDensity, kFogDensity * 1.44269504f);  // for exp2
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    const int model = lit_.uniform("uModel"), normal = lit_.uniform("uNormal"),
-              color = lit_.uniform("uColor");
+    const Lit* current = nullptr;
+    unsigned boundTexture = 0, boundVao = 0;
     for (const Item& it : items_) {
-        glUniformMatrix4fv(model, 1, GL_FALSE, it.model.m.data());
+        if (!it.visible) continue;
+        const Lit* lit = it.texture ? &texturedLit_ : &flatLit_;
+        if (lit != current) {
+            current = lit;
+            lit->program->use();
+        }
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, it.model.m.data());
         const auto n = normalMatrix(it.model);
-        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
-        glUniform3f(color, it.color.x, it.color.y, it.color.z);
-        glBindTexture(GL_TEXTURE_2D, it.texture);
-        glBindVertexArray(it.mesh->vao);
+        glUniformMatrix3fv(lit->normal, 1, GL_FALSE, n.data());
+        glUniform3f(lit->color, it.color.x, it.color.y, it.color.z);
+        if (it.texture && it.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+            boundTexture = it.texture;
+        }
+        if (it.mesh->vao != boundVao) {
+            glBindVertexArray(it.mesh->vao);
+            boundVao = it.mesh->vao;
+        }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
 }
@@ -607,6 +833,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
                                kShadowHalfExtent, 1.0f, 300.0f) *
                    Mat4::view(snapped - sunDirection_ * 150.0f, sunRotation);
 
+    cull();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     if (!items_.empty()) drawShadows();
@@ -616,9 +843,12 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    drawItems(lightMatrix_, eye);
+    // The shadow map's texture coordinates and depth, less a little against self-shadowing.
+    Mat4 bias = Mat4::scaling({0.5f, 0.5f, 0.5f});
+    bias.at(0, 3) = 0.5f, bias.at(1, 3) = 0.5f, bias.at(2, 3) = 0.5f - 0.002f;
+    drawItems(bias * lightMatrix_, eye);
     glDisable(GL_CULL_FACE);
-    drawSky(viewProjection_.inverse(), eye);
+    drawSky(viewProjection_.inverse(), eye, camera->fieldOfView, aspect);
     drawLines(world, eye);
     updateParticles(world, static_cast<float>(gameSeconds));
     drawParticles(height, *camera);

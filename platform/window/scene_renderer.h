@@ -12,7 +12,14 @@
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
+// - A floor casts no shadow: a mesh with nothing of the others under its top (by more than
+//   6 cm) where its shadow could fall, such as the ground or a road lying on it. Its shadow
+//   would land on nothing, and it would fill most of the shadow map.
 // - Materials are opaque; a texture's alpha is ignored in the 3D view.
+// - Drawn for a software rasteriser as much as for a GPU: light worked out at the vertices (the
+//   meshes are faceted or finely tessellated, the sun has no highlight), one filtered shadow
+//   tap per pixel, a texture tap only for meshes with a texture file, the sky's gradient at the
+//   corners of a screen grid, and nothing outside the camera's view (or the sun's box) sent.
 
 #include <map>
 #include <memory>
@@ -48,19 +55,31 @@ public:
 
     /// The view-projection matrix of the last frame (for tests and the overlay).
     const Mat4& viewProjection() const { return viewProjection_; }
-    /// Meshes drawn in the last frame.
+    /// Meshes drawn in the last frame (those in the camera's view).
     int drawnMeshes() const { return drawnMeshes_; }
 
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0;
         int count = 0;
+        float radius = 0;  // of the sphere about its origin that holds it
+        Vec3 extent;       // half sizes of the box about its origin that holds it
     };
     struct Item {  // one mesh to draw this frame
         const Mesh* mesh;
         Mat4 model;
-        Vec3 color;
-        unsigned texture;
+        Vec3 color;        // the texture's colour folded in when it is flat
+        unsigned texture;  // 0: one flat colour, drawn without a texture
+        float radius;      // bounding sphere about the model's origin, in metres
+        bool visible;      // in the camera's view
+        bool inSunBox;     // in the box the shadow map covers
+        bool casts;        // in the sun's box, and not a floor (see isFloor)
+        Vec3 low, high;    // the world box that holds it
+    };
+    struct Lit {  // a variant of the lit program and its uniforms
+        const GlProgram* program = nullptr;
+        int model = -1, normal = -1, color = -1, viewProj = -1, light = -1, sun = -1, eye = -1,
+            fog = -1, fogDensity = -1;
     };
     struct Particle {
         Vec3 position, velocity;
@@ -76,20 +95,29 @@ private:
     const Mesh& capsule(float diameter, float height);
     void collect(World& world);
     void sortNearFirst(Vec3 eye);
+    void cull();
+    bool isFloor(const Item& item) const;
     void drawShadows();
-    void drawSky(const Mat4& inverseViewProjection, Vec3 eye);
-    void drawItems(const Mat4& lightMatrix, Vec3 eye);
+    void drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView, float aspect);
+    void drawItems(const Mat4& shadowLookup, Vec3 eye);
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);
 
     TextureCache& textures_;
-    GlProgram lit_, depth_, sky_, flat_, points_;
+    GlProgram litFlat_, litTextured_, depth_, sky_, sun_, flat_, points_;
+    Lit flatLit_, texturedLit_;
     std::string error_;
     Mesh box_, sphere_, cylinder_, plane_, wheel_;
     std::map<std::pair<int, int>, Mesh> capsules_;  // by diameter and height in mm
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0, emptyVao_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0;
+    int skyIndices_ = 0;
+    struct SkyUniforms {
+        int inverse = -1, eye = -1, sun = -1, horizon = -1, zenith = -1, centre = -1, half = -1;
+    };
+    SkyUniforms skyUniforms_, sunUniforms_;
     std::vector<Item> items_;
     std::vector<float> scratch_;
     std::vector<Emitter> emitters_;

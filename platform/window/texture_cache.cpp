@@ -25,6 +25,7 @@ unsigned upload(int width, int height, const unsigned char* rgba, bool mipmaps) 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // whole under any filter
     }
     return t;
 }
@@ -49,6 +50,19 @@ unsigned TextureCache::flat(Vec3 color) {
     const unsigned key = (rgba[0] << 16u) | (rgba[1] << 8u) | rgba[2];
     if (auto it = flats_.find(key); it != flats_.end()) return it->second;
     return flats_[key] = upload(1, 1, rgba, false);
+}
+
+bool TextureCache::flatColor(const Texture* t, Vec3& color) {
+    if (!t) {
+        color = Vec3::one();
+        return true;
+    }
+    if (!t->file.empty()) {
+        get(t);  // reads the file, or marks it missing
+        if (!missing_.count(t->file)) return false;
+    }
+    color = t->color;
+    return true;
 }
 
 unsigned TextureCache::get(const Texture* t) {

@@ -2,7 +2,8 @@
 // GL textures for the scenes' texture assets. A texture's file is read (ImageFile: PNG, JPEG,
 // ... through stb_image) relative to the scenes folder the first time it is drawn; a file that
 // is missing or unreadable is drawn as a flat texture of the asset's fallback colour, with one
-// log line naming the asset and the file (AssetCheck's wording). Textures stay loaded for the host's life (the game has a handful).
+// log line naming the asset and the file (AssetCheck's wording). Textures stay loaded for the
+// host's life (the game has a handful).
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,9 @@ public:
 
     /// The GL texture to draw `t` with; a plain white one for nullptr.
     unsigned get(const Texture* t);
+    /// True with `color` when `t` draws as one flat colour: nullptr (white), no file, or a
+    /// file that could not be read (its fallback colour). Loads the file the first time.
+    bool flatColor(const Texture* t, Vec3& color);
     /// A 1 x 1 texture of one colour (RGB 0 to 1).
     unsigned flat(Vec3 color);
 

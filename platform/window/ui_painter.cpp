@@ -29,13 +29,23 @@ uniform sampler2D uTex;
 out vec4 outColor;
 void main() { outColor = vColor * texture(uTex, vUv); })";
 
+// Plain rectangles (the white texture) skip the texture tap.
+const char* kSolidFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; })";
+
 constexpr unsigned kFirst = 32, kCount = 224;
 
 }  // namespace
 
 UiPainter::UiPainter() {
     std::string e;
-    if (!program_.build(kVs, kFs, e)) error_ = e;
+    if (!program_.build(kVs, kFs, e) || !solid_.build(kVs, kSolidFs, e)) error_ = e;
+    screen_ = program_.uniform("uScreen");
+    solidScreen_ = solid_.uniform("uScreen");
+    program_.use();
+    glUniform1i(program_.uniform("uTex"), 0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -49,6 +59,15 @@ UiPainter::UiPainter() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+    // A widget is drawn at one scale all over, so the nearest mipmap level, filtered, looks as
+    // the blend of two would: half the texel reads of the textures' own trilinear filter.
+    glGenSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // The font: baked once; white texels whose alpha is the glyph's coverage.
     std::ifstream in(kFontFile, std::ios::binary);
@@ -86,6 +105,7 @@ UiPainter::~UiPainter() {
     glDeleteBuffers(1, &vbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &font_);
+    glDeleteSamplers(1, &sampler_);
 }
 
 bool UiPainter::ready(std::string& error) const {
@@ -101,24 +121,30 @@ void UiPainter::begin(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    solid_.use();
+    glUniform2f(solidScreen_, static_cast<float>(width_), static_cast<float>(height_));
     program_.use();
-    glUniform2f(program_.uniform("uScreen"), static_cast<float>(width_),
-                static_cast<float>(height_));
-    glUniform1i(program_.uniform("uTex"), 0);
+    glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler_);
     current_ = 0;
     batch_.clear();
 }
 
 void UiPainter::end() {
     flush();
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
 }
 
 void UiPainter::flush() {
     if (batch_.empty()) return;
-    program_.use();
-    glBindTexture(GL_TEXTURE_2D, current_);
+    if (current_ == white_) {
+        solid_.use();
+    } else {
+        program_.use();
+        glBindTexture(GL_TEXTURE_2D, current_);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)),

@@ -58,9 +58,10 @@ private:
     void flush();
     const Glyph& glyph(unsigned codepoint) const;
 
-    GlProgram program_;
+    GlProgram program_, solid_;  // textured; plain colour
+    int screen_ = -1, solidScreen_ = -1;
     std::string error_;
-    unsigned vao_ = 0, vbo_ = 0, white_ = 0, font_ = 0;
+    unsigned vao_ = 0, vbo_ = 0, white_ = 0, font_ = 0, sampler_ = 0;
     unsigned current_ = 0;
     int width_ = 1, height_ = 1;
     std::vector<float> batch_;

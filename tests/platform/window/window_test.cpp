@@ -154,6 +154,24 @@ TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThe
     EXPECT_LT(road.r, 140);
 }
 
+TEST_F(WindowPlay, TheSunThrowsTheStartBannersShadowAcrossTheRoad) {
+    // Level 6: the banner over the start (6.2 m up, 12 m ahead of the spawn) has the sun high
+    // behind on the right, so its shadow crosses the road about 3 m further on. The ground and
+    // the road lie under it; they cast no shadow of their own, and must not lose this one.
+    startLevel(6);
+    shoot();
+    const Vec3 level = object("/Levels/Level6").transform().position();
+    float sx = 0, sy = 0, lx = 0, ly = 0;
+    ASSERT_TRUE(project(level + Vec3{0, 0.02f, 15.1f}, sx, sy));
+    ASSERT_TRUE(project(level + Vec3{0, 0.02f, 18.0f}, lx, ly));
+    const Rgb shade = at(static_cast<int>(sx), static_cast<int>(sy));
+    const Rgb lit = at(static_cast<int>(lx), static_cast<int>(ly));
+    EXPECT_LT(shade.r + shade.g + shade.b, (lit.r + lit.g + lit.b) * 0.8)
+        << "in the banner's shadow at " << sx << "," << sy << ": " << shade.r << "," << shade.g
+        << "," << shade.b << "; lit road at " << lx << "," << ly << ": " << lit.r << "," << lit.g
+        << "," << lit.b;
+}
+
 TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     startLevel(1);
     float x = 0, y = 0;
