@@ -69,7 +69,10 @@ protected:
     void pointer(const std::string& cmd, std::size_t held) {
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         frames(1);
-        for (int i = 0; i < 60 && session_.host().pointers().held() != held; ++i) frames(1);
+        // A loaded machine can take a while to hand the event over; the wait ends as soon as
+        // the window has it.
+        for (int i = 0; i < 300 && session_.host().pointers().held() != held; ++i) frames(1);
+        EXPECT_EQ(session_.host().pointers().held(), held) << "the window never saw: " << cmd;
     }
     void collectButtons(SceneObject& o,
                         std::vector<std::pair<std::string, RectTransform::Rect>>& out) {
