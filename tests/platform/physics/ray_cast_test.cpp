@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "platform/physics/physics_world.h"
@@ -80,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"from between the boxes onwards", {0, 0, 15}, {0, 0, 1}, 100, 20, 4},
         ReachCase{"from between, backwards", {0, 0, 15}, {0, 0, -1}, 100, 10, 4},
         ReachCase{"from inside a box it sees the next", {0, 0, 10}, {0, 0, 1}, 100, 20, 9},
+        ReachCase{"along a side, just outside", {1.01f, 0, 0}, {0, 0, 1}, 100, 0, 0},
+        ReachCase{"along a side, just inside", {0.99f, 0, 0}, {0, 0, 1}, 100, 10, 9},
+        ReachCase{
+            "slanting, near the far box's corner", {0, 0, 15}, {0.2f, 0.2f, 1}, 100, 20, 4.1569f},
         ReachCase{"past everything", {5, 0, 0}, {0, 0, 1}, PhysicsWorld::kInfinity, 0, 0},
         ReachCase{"zero direction", {0, 0, 0}, {0, 0, 0}, 100, 0, 0},
         ReachCase{"zero distance", {0, 0, 0}, {0, 0, 1}, 0, 0, 0}));
@@ -93,6 +98,21 @@ TEST_F(RayCastTest, DisabledAndRemovedCollidersAreNotHit) {
     EXPECT_EQ(world.rayCast({0, 0, 0}, {0, 0, 1})->user, 20u);
     world.setColliderOffset(farBox, {{0, 0, 30}, {}});
     EXPECT_NEAR(world.rayCast({0, 0, 0}, {0, 0, 1})->distance, 29.0f, 1e-3f);
+}
+
+TEST(RayCast, MeetsATurnedBoxOnItsFace) {
+    // A 2 m cube turned 30 degrees about the vertical, 10 m ahead: a ray along +z through its
+    // centre enters the front face 1 / cos 30 short of the centre.
+    PhysicsWorld world;
+    ColliderDesc box = ColliderDesc::box({1, 1, 1});
+    box.offset = {{0, 0, 10}, Quat::euler(0, 30, 0)};
+    world.addCollider({}, box);
+    const auto hit = world.rayCast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 10 - 1 / std::cos(30 * kDegToRad), 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -std::cos(30 * kDegToRad), 1e-4f);
+    EXPECT_NEAR(std::abs(hit->normal.x), 0.5f, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, 0.0f, 1e-5f);
 }
 
 TEST(RayCast, NamesTheColliderOfABodyThatWasHit) {
@@ -133,6 +153,17 @@ TEST(RayCast, NamesTheColliderOfABodyThatWasHit) {
     // Disabling one box leaves the other hittable (the body's shape is rebuilt).
     world.setColliderEnabled(leftId, false);
     EXPECT_FALSE(world.rayCast({-1, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_EQ(world.rayCast({1, 0, 0}, {0, 0, 1})->collider, rightId);
+
+    // A body of a box and a sphere: each part is still named.
+    ColliderDesc ball = ColliderDesc::sphere(0.5f);
+    ball.offset.position = {0, 0, -1};  // where the left box was
+    ball.user = 3;
+    const ColliderId ballId = world.addCollider(body, ball);
+    const auto onBall = world.rayCast({-1, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(onBall);
+    EXPECT_EQ(onBall->collider, ballId);
+    EXPECT_NEAR(onBall->distance, 9.5f, 1e-3f);
     EXPECT_EQ(world.rayCast({1, 0, 0}, {0, 0, 1})->collider, rightId);
 }
 

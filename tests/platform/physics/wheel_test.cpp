@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "platform/physics/physics_world.h"
 #include "tests/platform/physics/physics_scenes.h"
@@ -140,20 +142,30 @@ TEST_P(CarTest, ClimbsAMeshRamp) {
     world.addCollider({}, ramp);
     car.drive(world, 600, 0, 0);
     bool onRamp = false;
+    // On the deck, past the crest, every wheel touches the deck and none reaches the ground
+    // below. Under full throttle the front wheels hop now and then, so each wheel is asked to
+    // touch the deck at some step, not all four at one chosen step.
+    bool onDeck[std::extent_v<decltype(test::Car::wheels)>] = {};
+    bool throughDeck = false;
     for (int i = 0; i < 400 && world.pose(car.body).position.z < 35; ++i) {
         world.step();
         onRamp = onRamp || world.wheelState(car.wheels[0]).hitUser == 77;
+        if (world.pose(car.body).position.z < 28) continue;
+        for (std::size_t k = 0; k < std::size(car.wheels); ++k) {
+            const WheelState state = world.wheelState(car.wheels[k]);
+            if (!state.grounded) continue;
+            onDeck[k] = onDeck[k] || state.hitUser == 77u;
+            throughDeck = throughDeck || state.hitUser != 77u;
+        }
     }
     EXPECT_TRUE(onRamp);
     const Pose pose = world.pose(car.body);
     EXPECT_GE(pose.position.z, 35.0f);
-    // Up on the deck on all four wheels (a heavy damper settles slowly after the crest).
+    // Up on the deck (a heavy damper settles slowly after the crest).
     EXPECT_GT(pose.position.y, top + restHeight(settings()) - 0.05f);
     EXPECT_LT(pose.position.y, top + restHeight(settings()) + 0.25f);
-    for (WheelId w : car.wheels) {
-        EXPECT_TRUE(world.wheelState(w).grounded);
-        EXPECT_EQ(world.wheelState(w).hitUser, 77u);
-    }
+    for (std::size_t k = 0; k < std::size(car.wheels); ++k) EXPECT_TRUE(onDeck[k]) << "wheel " << k;
+    EXPECT_FALSE(throughDeck);
 }
 
 TEST_P(CarTest, CarWithoutWorkingWheelsRestsOnItsBody) {
