@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <coroutine>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -25,6 +24,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/coroutine.h"
 #include "platform/scene/event.h"
 #include "platform/scene/world.h"
 
@@ -184,24 +184,24 @@ public:
 struct RawTask {
     struct promise_type {
         RawTask get_return_object() {
-            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+            return {coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    std::coroutine_handle<promise_type> handle;
+    coro::coroutine_handle<promise_type> handle;
 };
 
 RawTask rawLoop() {
-    for (;;) co_await std::suspend_always{};
+    for (;;) co_await coro::suspend_always{};
 }
 
 void BM_Routines(benchmark::State& state) {
     World world;
     for (int i = 0; i < kCount; ++i) world.createObject("R").addComponent<Looper>().begin();
-    std::vector<std::coroutine_handle<RawTask::promise_type>> raw;
+    std::vector<coro::coroutine_handle<RawTask::promise_type>> raw;
     for (int i = 0; i < kCount; ++i) raw.push_back(rawLoop().handle);
     for (auto h : raw) h.resume();  // up to the first suspension, as startRoutine does
     compare(

@@ -14,12 +14,12 @@
 // wait began; a zero wait resumes in the next frame. Due routines resume in the order they began
 // waiting (step 5 of the frame, see world.h).
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "platform/base/coroutine.h"
 #include "platform/scene/routine_frame_pool.h"
 
 namespace triform {
@@ -66,10 +66,10 @@ public:
         }
 
         Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept {
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept {
             if (state != kFailed) state = kDone;
             return {};
         }
@@ -79,15 +79,15 @@ public:
         // Only the waits below can be awaited (anything else would suspend the routine for
         // good). The wait is noted here, so the awaiter itself is empty: copying a just-built
         // WaitFor inside the frame stalls the resume on a store-forwarding miss.
-        std::suspend_always await_transform(WaitFor w) noexcept;
-        std::suspend_always await_transform(WaitNextFrame) noexcept;
+        coro::suspend_always await_transform(WaitFor w) noexcept;
+        coro::suspend_always await_transform(WaitNextFrame) noexcept;
         // Frames come from the routine frame pool (see routine_frame_pool.h).
         static void* operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
         static void operator delete(void* frame, std::size_t size) noexcept {
             RoutineFramePool::release(frame, size);
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
@@ -126,12 +126,12 @@ struct WaitNextFrame {
     operator WaitFor() const { return {WaitKind::NextFrame, 0.0}; }  // NOLINT: same wait
 };
 
-inline std::suspend_always Routine::promise_type::await_transform(WaitFor w) noexcept {
+inline coro::suspend_always Routine::promise_type::await_transform(WaitFor w) noexcept {
     waitSeconds = w.seconds;
     state = static_cast<State>(w.kind);
     return {};
 }
-inline std::suspend_always Routine::promise_type::await_transform(WaitNextFrame) noexcept {
+inline coro::suspend_always Routine::promise_type::await_transform(WaitNextFrame) noexcept {
     state = kNextFrame;
     return {};
 }
