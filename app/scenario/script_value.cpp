@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/decimal_text.h"
+
 namespace triform {
 
 bool ScriptValue::integer(std::string_view text, std::int64_t& out) {
@@ -25,9 +27,7 @@ bool ScriptValue::number(std::string_view text, double& out) {
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))
             return false;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+    return readDecimal(text, out) == DecimalRead::Ok && std::isfinite(out);
 }
 
 Value ScriptValue::of(std::string_view text) {

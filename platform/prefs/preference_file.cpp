@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/decimal_text.h"
 #include "platform/prefs/crc32.h"
 
 namespace triform {
@@ -88,10 +89,10 @@ std::string parseEntry(std::string_view line, PreferenceEntries& entries) {
     }
     if (type == "f") {
         float value = 0;
-        auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-        if (ec == std::errc::result_out_of_range)
+        const DecimalRead read = readDecimal(valueText, value);
+        if (read == DecimalRead::OutOfRange)
             return "float " + shown(valueText) + " of key " + shown(key) + " is out of range";
-        if (ec != std::errc() || end != last || valueText.empty())
+        if (read != DecimalRead::Ok)
             return "value " + shown(valueText) + " of key " + shown(key) + " is not a number";
         if (!std::isfinite(value))
             return "value " + shown(valueText) + " of key " + shown(key) +
@@ -131,19 +132,12 @@ std::string PreferenceFile::encodeKey(std::string_view key) {
 std::string PreferenceFile::format(const PreferenceEntries& entries) {
     std::string out(kHeader);
     out += '\n';
-    char number[32];
     for (const auto& [key, value] : entries) {
-        std::to_chars_result written{};
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            out += "i ";
-            written = std::to_chars(number, number + sizeof number, *i);
-        } else {
-            out += "f ";
-            written = std::to_chars(number, number + sizeof number, std::get<float>(value));
-        }
+        const auto* i = std::get_if<std::int32_t>(&value);
+        out += i ? "i " : "f ";
         out += encodeKey(key);
         out += ' ';
-        out.append(number, written.ptr);
+        out += i ? std::to_string(*i) : writeDecimal(std::get<float>(value));
         out += '\n';
     }
     std::string checksum = hex8(crc32(out));

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "platform/base/decimal_text.h"
 
 namespace triform {
 
@@ -157,9 +158,7 @@ RemoteValue FileRemoteConfig::valueFromText(std::string_view text) {
     if (low == "true") return true;
     if (low == "false") return false;
     double number = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
-    if (!text.empty() && ec == std::errc() && ptr == end) return number;
+    if (readDecimal(text, number) == DecimalRead::Ok) return number;
     return std::string(text);
 }
 
