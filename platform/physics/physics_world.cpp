@@ -13,6 +13,7 @@
 
 #include "platform/base/programmer_error.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/ray_test.h"
 #include "platform/physics/wheel_dynamics.h"
 
 namespace triform {
@@ -77,104 +78,6 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 private:
     const btCollisionObject* skip_;
-};
-
-// Where a ray from `from` to `to` (in a box's own frame) enters the box of half size `half`: the
-// fraction along the ray and the entry face's outward normal. False when it misses the box, or
-// starts inside or on it: Bullet's own tests report such a ray at its very start, which the
-// solid ray test does not count either.
-bool rayEntersBox(const btVector3& from, const btVector3& to, const btVector3& half,
-                  btScalar& fraction, btVector3& normal) {
-    const btVector3 d = to - from;
-    btScalar enter = -BT_LARGE_FLOAT;
-    btScalar exit = BT_LARGE_FLOAT;
-    int face = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-            if (from[i] < -half[i] || from[i] > half[i]) return false;
-            continue;
-        }
-        btScalar t0 = (-half[i] - from[i]) / d[i];
-        btScalar t1 = (half[i] - from[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > enter) {
-            enter = t0;
-            face = i;
-        }
-        exit = std::min(exit, t1);
-    }
-    if (face < 0 || !(enter > 0) || enter > exit || enter > 1) return false;
-    fraction = enter;
-    normal.setZero();
-    normal[face] = d[face] > 0 ? -1 : 1;
-    return true;
-}
-
-// A compound made of boxes only, which RayWalk tests child by child.
-bool allBoxes(const btCompoundShape& compound) {
-    for (int i = 0; i < compound.getNumChildShapes(); ++i)
-        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    return true;
-}
-
-// A ray test through the broadphase: boxes, alone or in a compound, are met exactly by a slab
-// test; every other shape goes to Bullet's own test. Most of what the wheels' rays meet is
-// boxes, and Bullet's convex cast cost a third of a driving frame.
-class RayWalk : public btBroadphaseRayCallback {
-public:
-    RayWalk(const btVector3& from, const btVector3& to, SolidRayCallback& hit)
-        : from_(from), to_(to), hit_(hit) {
-        fromPose_.setIdentity();
-        fromPose_.setOrigin(from);
-        toPose_.setIdentity();
-        toPose_.setOrigin(to);
-        const btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (hit_.m_closestHitFraction == 0) return false;
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!hit_.needsCollision(object->getBroadphaseHandle())) return true;
-        const btCollisionShape* shape = object->getCollisionShape();
-        const btTransform& pose = object->getWorldTransform();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            testBox(*object, static_cast<const btBoxShape&>(*shape), pose, nullptr);
-        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE &&
-                   allBoxes(static_cast<const btCompoundShape&>(*shape))) {
-            const auto& compound = static_cast<const btCompoundShape&>(*shape);
-            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-                btCollisionWorld::LocalShapeInfo part{-1, i};
-                testBox(*object, static_cast<const btBoxShape&>(*compound.getChildShape(i)),
-                        pose * compound.getChildTransform(i), &part);
-            }
-        } else {
-            btCollisionWorld::rayTestSingle(fromPose_, toPose_, object, shape, pose, hit_);
-        }
-        return true;
-    }
-
-private:
-    void testBox(const btCollisionObject& object, const btBoxShape& box, const btTransform& pose,
-                 btCollisionWorld::LocalShapeInfo* part) {
-        const btTransform inverse = pose.inverse();
-        btScalar fraction = 0;
-        btVector3 normal;
-        if (!rayEntersBox(inverse * from_, inverse * to_, box.getHalfExtentsWithMargin(), fraction,
-                          normal) ||
-            fraction >= hit_.m_closestHitFraction)
-            return;
-        btCollisionWorld::LocalRayResult result(&object, part, pose.getBasis() * normal, fraction);
-        hit_.addSingleResult(result, true);
-    }
-
-    btVector3 from_, to_;
-    btTransform fromPose_, toPose_;
-    SolidRayCallback& hit_;
 };
 
 // Collects the colliders that truly overlap one trigger: contact points at distance <= 0.
@@ -926,8 +829,7 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     const btVector3 to = from + toBullet(dir) * length;
 
     SolidRayCallback hit(from, to, nullptr);
-    RayWalk walk(from, to, hit);
-    w.broadphase.rayTest(from, to, walk);
+    rayTest(w.broadphase, from, to, hit);
     if (!hit.hasHit()) return std::nullopt;
     const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_collisionObject, hit.part);
     if (!slot) return std::nullopt;
@@ -1058,8 +960,7 @@ void PhysicsWorld::Impl::stepWheels() {
             }
             const WheelRay ray = wheel.dynamics.ray(bodyOrigin);
             SolidRayCallback hit(ray.from, ray.to, b.rigid.get());
-            RayWalk walk(ray.from, ray.to, hit);
-            broadphase.rayTest(ray.from, ray.to, walk);
+            rayTest(broadphase, ray.from, ray.to, hit);
             btRigidBody* ground = nullptr;
             if (hit.hasHit()) {
                 const btCollisionObject& object = *hit.m_collisionObject;

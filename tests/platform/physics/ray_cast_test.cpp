@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_test.h"
 #include "tests/platform/physics/physics_scenes.h"
 
 namespace triform {
@@ -166,6 +167,50 @@ TEST(RayCast, NamesTheColliderOfABodyThatWasHit) {
     EXPECT_NEAR(onBall->distance, 9.5f, 1e-3f);
     EXPECT_EQ(world.rayCast({1, 0, 0}, {0, 0, 1})->collider, rightId);
 }
+
+// The slab test on its own, in the box's frame: a box of half size (1, 2, 3).
+struct SlabCase {
+    const char* what;
+    btVector3 from, to;
+    bool hits;
+    float fraction;  // when it hits
+    btVector3 normal;
+
+    friend void PrintTo(const SlabCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class RayEntersBoxTest : public ::testing::TestWithParam<SlabCase> {};
+
+TEST_P(RayEntersBoxTest, Case) {
+    const SlabCase& c = GetParam();
+    btScalar fraction = -1;
+    btVector3 normal(0, 0, 0);
+    ASSERT_EQ(rayEntersBox(c.from, c.to, btVector3(1, 2, 3), fraction, normal), c.hits);
+    if (!c.hits) return;
+    EXPECT_NEAR(fraction, c.fraction, 1e-6f);
+    EXPECT_EQ(normal, c.normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayEntersBoxTest,
+    ::testing::Values(
+        SlabCase{"down onto the top", {0, 10, 0}, {0, 0, 0}, true, 0.8f, {0, 1, 0}},
+        SlabCase{"up into the bottom", {0.5f, -4, 1}, {0.5f, 0, 1}, true, 0.5f, {0, -1, 0}},
+        SlabCase{"along -x into the +x face", {5, 0, 0}, {-5, 0, 0}, true, 0.4f, {1, 0, 0}},
+        SlabCase{"slanting, the last face crossed is the one entered",
+                 {-4, 0, -9},
+                 {3, 0, 9},
+                 true,
+                 3.0f / 7.0f,
+                 {-1, 0, 0}},
+        SlabCase{"ending short of the box", {0, 10, 0}, {0, 3, 0}, false, 0, {}},
+        SlabCase{"ending on its face", {0, 10, 0}, {0, 2, 0}, true, 1.0f, {0, 1, 0}},
+        SlabCase{"starting inside", {0, 0, 0}, {0, 10, 0}, false, 0, {}},
+        SlabCase{"starting on its face", {0, 2, 0}, {0, 10, 0}, false, 0, {}},
+        SlabCase{"parallel to a face, outside", {1.5f, 10, 0}, {1.5f, -10, 0}, false, 0, {}},
+        SlabCase{"parallel, along the face itself", {1, 10, 0}, {1, -10, 0}, true, 0.4f, {0, 1, 0}},
+        SlabCase{"passing a corner", {-3, 0, 4}, {3, 0, 2.9f}, false, 0, {}},
+        SlabCase{"zero length", {0, 10, 0}, {0, 10, 0}, false, 0, {}}));
 
 }  // namespace
 }  // namespace triform
