@@ -3,86 +3,28 @@
 //   engine_us, raw_us   microseconds per frame (or per raise)
 //   ratio               engine / raw (the goal: at most 1.5)
 //   allocs_per_frame    heap allocations per engine frame in steady state (the goal: 0),
-//                       counted by the replaced global operator new below
+//                       counted by the replaced global operator new (alloc_counter.h)
 // The mixed frame has no raw side: it reports the engine's time, allocations and ns_per_object
 // at 1k, 10k and 100k objects; vs_1k is ns_per_object against the 1k run of the same process
 // (the goal: at most 1.2, a frame whose cost grows linearly with the scene).
 // Destroys: a world of N objects torn down, N roots destroyed in one frame, N children of one
 // parent destroyed in one frame; each reports ns_per_object, which stays flat as N grows when the
 // cost is linear (the goal).
-// Sections: allocation counting; frame updates; routines; events; a mixed frame; destroys.
+// Sections: frame updates; routines; events; a mixed frame; destroys.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "platform/base/coroutine.h"
 #include "platform/scene/event.h"
 #include "platform/scene/world.h"
-
-// --- Allocation counting ----------------------------------------------------------------------
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-
-void* countedAlloc(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(a);
-    const std::size_t size = (n + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, size == 0 ? align : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new[](std::size_t n) {
-    return countedAlloc(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return countedAlignedAlloc(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return countedAlignedAlloc(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace triform {
 namespace {
@@ -113,9 +55,9 @@ void compare(benchmark::State& state, Engine&& engine, Raw&& raw) {
     for (auto _ : state) {
         const bool engineFirst = (n & 1) == 0;
         if (!engineFirst) rawUs += microseconds(raw);
-        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = allocationCount();
         const double e = microseconds(engine);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += allocationCount() - before;
         engineUs += e;
         if (engineFirst) rawUs += microseconds(raw);
         state.SetIterationTime(e * 1e-6);
@@ -136,9 +78,9 @@ void measure(benchmark::State& state, Engine&& engine) {
     std::uint64_t allocations = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = allocationCount();
         const double e = microseconds(engine);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += allocationCount() - before;
         engineUs += e;
         state.SetIterationTime(e * 1e-6);
         ++n;
