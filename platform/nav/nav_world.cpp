@@ -526,11 +526,19 @@ void NavWorld::update(float dt) {
 // neighbours would see it, and it them) and neither timer is about to fall due. The result is
 // the same, bit for bit, as stepping every agent (the tests hold it to that).
 void NavWorld::sitOutResting(float dt) {
+    reach_.clear();  // keeps its capacity: no allocation once it held every agent
+    for (const Slot& s : slots_) {
+        if (!s.live || s.crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
+        reach_.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange});
+    }
+    std::size_t next = 0;
     for (Slot& s : slots_) {
         s.sittingOut = false;
         if (!s.live || s.crowdIndex < 0) continue;
+        const std::size_t self = next++;  // the slot's place in reach_
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
-        if (sitOut_ && s.resting && !timerDue(*ag, dt) && alone(s)) {
+        if (sitOut_ && s.resting && !timerDue(*ag, dt) && alone(self)) {
             s.sittingOut = true;
             continue;
         }
@@ -559,22 +567,23 @@ void NavWorld::noteResting() {
             ag->active = true;
             continue;
         }
-        s.resting = s.calmBefore && calm(*ag) && std::memcmp(ag->npos, s.posBefore, sizeof s.posBefore) == 0 &&
+        s.resting = s.calmBefore && calm(*ag) &&
+                    std::memcmp(ag->npos, s.posBefore, sizeof s.posBefore) == 0 &&
                     ag->corridor.getFirstPoly() == s.firstBefore &&
                     ag->corridor.getLastPoly() == s.lastBefore &&
                     ag->corridor.getPathCount() == s.pathCountBefore;
     }
 }
 
-// No other agent in the crowd within either's neighbour range (2D, as the crowd measures it).
-bool NavWorld::alone(const Slot& s) const {
-    const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
-    for (const Slot& o : slots_) {
-        if (&o == &s || !o.live || o.crowdIndex < 0) continue;
-        const dtCrowdAgent* other = crowd_->getAgent(o.crowdIndex);
-        const float range =
-            std::max(ag->params.collisionQueryRange, other->params.collisionQueryRange) + 0.1f;
-        if (dtVdist2DSqr(ag->npos, other->npos) <= range * range) return false;
+// No other agent in the crowd within either's neighbour range (2D, as the crowd measures it),
+// with a margin. `self` is the agent's place in reach_.
+bool NavWorld::alone(std::size_t self) const {
+    const Reach& me = reach_[self];
+    for (std::size_t i = 0; i < reach_.size(); ++i) {
+        const Reach& o = reach_[i];
+        const float range = std::max(me.range, o.range) + 0.1f;
+        const float dx = o.x - me.x, dz = o.z - me.z;
+        if (i != self && dx * dx + dz * dz <= range * range) return false;
     }
     return true;
 }

@@ -144,7 +144,7 @@ private:
     void steer(Slot& slot);
     void sitOutResting(float dt);
     void noteResting();
-    bool alone(const Slot& slot) const;
+    bool alone(std::size_t self) const;
 
     NavMesh mesh_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
@@ -159,6 +159,12 @@ private:
     };
     Snap lastSnap_;
     std::vector<Slot> slots_;
+    /// Where each agent in the crowd stood before the step under way (x, z) and how far it
+    /// looks for neighbours, in slot order.
+    struct Reach {
+        float x, z, range;
+    };
+    std::vector<Reach> reach_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;
     std::uint32_t steps_ = 0;  // updates so far, to take turns at the costlier looks

@@ -370,20 +370,33 @@ TEST(NavWorldResting, RestingAgentsSittingOutWalkTheSameTracks) {
                      w.setDestination(a[1], {35, 0, 5});
                      w.setDestination(a[2], {35, 0, 20});  // round the back of the U
                      break;
-                 case 400: w.setStopped(a[0], true); break;
-                 case 450: w.setStopped(a[0], false); break;
-                 case 500: w.setSpeed(a[1], 0); break;
+                 case 400:
+                     w.setStopped(a[0], true);
+                     break;
+                 case 450:
+                     w.setStopped(a[0], false);
+                     break;
+                 case 500:
+                     w.setSpeed(a[1], 0);
+                     break;
                  case 550:
                      w.setSpeed(a[1], 2);
                      w.setDestination(a[1], {30, 0, 5});
                      break;
-                 case 700: w.warp(a[0], {10, 0, 30}); break;
-                 case 900: w.setEnabled(a[2], false); break;
-                 case 950: w.setEnabled(a[2], true); break;
+                 case 700:
+                     w.warp(a[0], {10, 0, 30});
+                     break;
+                 case 900:
+                     w.setEnabled(a[2], false);
+                     break;
+                 case 950:
+                     w.setEnabled(a[2], true);
+                     break;
                  case 1600:
                      for (const NavAgentId id : a) w.setDestination(id, {5, 0, 35});
                      break;
-                 default: break;
+                 default:
+                     break;
              }
          }},
     };
