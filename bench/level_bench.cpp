@@ -24,6 +24,8 @@
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
 //     objects                  live scene objects.
+//     nav_sat_out              share of the run's agent steps in which a resting agent sat out
+//                              of the crowd's step (NavWorld::sittingOutSteps()).
 //     enemy_track              where the enemies stand and face after the run: 16 bits of
 //                              FNV-1a over their world positions and rotations, bit for bit.
 //                              Equal between two builds when navigation and the enemies moved
@@ -249,6 +251,8 @@ void level6Frame(benchmark::State& state) {
     app.runFrame(kFrame);  // the copies start
     Driver driver(world.input(), *car, *pedals, spawn->transform().position());
 
+    const auto* nav = world.system<NavigationSystem>();
+    const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         driver.drive();
@@ -261,7 +265,14 @@ void level6Frame(benchmark::State& state) {
     state.counters["laps"] = driver.laps;
     state.counters["enemies"] = static_cast<double>(world.componentsOf<Enemy>(true).size());
     state.counters["stuck"] = driver.stuck;
-    const auto* nav = world.system<NavigationSystem>();
+    // Physics steps in the run, each stepping every agent.
+    const double agentSteps = static_cast<double>(state.iterations()) * kFrame /
+                              world.time().fixedDeltaTime() *
+                              static_cast<double>(nav ? nav->agentCount() : 0);
+    state.counters["nav_sat_out"] =
+        nav && agentSteps > 0
+            ? static_cast<double>(nav->navWorld().sittingOutSteps() - satOut0) / agentSteps
+            : 0;
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());

@@ -83,14 +83,14 @@ bool isZero(const float* v) {
     return std::memcmp(v, zero, sizeof zero) == 0;
 }
 
-// Nothing for the crowd to do with the agent: no corner to steer to, no motion, no neighbour,
-// no plan under way.
+// Nothing for the crowd to do with the agent: no corner to steer to (a stopped one keeps its
+// last corners, unused), no motion, no neighbour, no plan under way.
 bool calm(const dtCrowdAgent& ag) {
     return ag.active && ag.state == DT_CROWDAGENT_STATE_WALKING &&
            (ag.targetState == DT_CROWDAGENT_TARGET_VALID ||
             ag.targetState == DT_CROWDAGENT_TARGET_NONE) &&
-           ag.ncorners == 0 && ag.nneis == 0 && isZero(ag.vel) && isZero(ag.nvel) &&
-           isZero(ag.dvel);
+           (ag.ncorners == 0 || ag.targetState == DT_CROWDAGENT_TARGET_NONE) && ag.nneis == 0 &&
+           isZero(ag.vel) && isZero(ag.nvel) && isZero(ag.dvel);
 }
 
 // True when one of the crowd's timers falls due for the agent within a step of `dt` (see

@@ -373,7 +373,7 @@ TEST(NavWorldResting, RestingAgentsSittingOutWalkTheSameTracks) {
                  case 400:
                      w.setStopped(a[0], true);
                      break;
-                 case 450:
+                 case 650:
                      w.setStopped(a[0], false);
                      break;
                  case 500:
