@@ -24,6 +24,12 @@
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
 //     objects                  live scene objects.
+//     nav_sat_out              share of the run's agent steps in which a resting agent sat out
+//                              of the crowd's step (NavWorld::sittingOutSteps()).
+//     enemy_track              where the enemies stand and face after the run: 16 bits of
+//                              FNV-1a over their world positions and rotations, bit for bit.
+//                              Equal between two builds when navigation and the enemies moved
+//                              the same (a change that should keep what a player sees keeps it).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -203,6 +210,26 @@ void addEnemies(World& world, std::size_t wanted) {
     }
 }
 
+/// 16 bits (a figure the console prints whole) of FNV-1a over every enemy's world position and
+/// rotation, in scene order.
+double enemyTrack(World& world) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto add = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (const Enemy* e : world.componentsOf<Enemy>(true)) {
+        const Vec3 p = e->transform().position();
+        const Quat q = e->transform().rotation();
+        const float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        add(v, sizeof v);
+    }
+    return static_cast<double>((h ^ (h >> 16) ^ (h >> 32) ^ (h >> 48)) & 0xffffu);
+}
+
 void level6Frame(benchmark::State& state) {
     TempDataDir data;
     if (data.path().empty()) {
@@ -224,6 +251,8 @@ void level6Frame(benchmark::State& state) {
     app.runFrame(kFrame);  // the copies start
     Driver driver(world.input(), *car, *pedals, spawn->transform().position());
 
+    const auto* nav = world.system<NavigationSystem>();
+    const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         driver.drive();
@@ -236,10 +265,18 @@ void level6Frame(benchmark::State& state) {
     state.counters["laps"] = driver.laps;
     state.counters["enemies"] = static_cast<double>(world.componentsOf<Enemy>(true).size());
     state.counters["stuck"] = driver.stuck;
-    const auto* nav = world.system<NavigationSystem>();
+    // Physics steps in the run, each stepping every agent.
+    const double agentSteps = static_cast<double>(state.iterations()) * kFrame /
+                              world.time().fixedDeltaTime() *
+                              static_cast<double>(nav ? nav->agentCount() : 0);
+    state.counters["nav_sat_out"] =
+        nav && agentSteps > 0
+            ? static_cast<double>(nav->navWorld().sittingOutSteps() - satOut0) / agentSteps
+            : 0;
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
+    state.counters["enemy_track"] = enemyTrack(world);
 }
 
 }  // namespace

@@ -37,26 +37,27 @@ void Enemy::TargetToMover() {
         return;
     }
     const Vec3 at = player->transform().position();
-    const float d = distance(transform().position(), at);
+    const Vec3 from = position_.position(transform());
+    const float d = distance(from, at);
     if (d > kChaseDistance && h >= 0)
-        chase(at);
+        chase(at, from);
     else if (d < kAttackDistance && h >= 0)
-        attack(at);
+        attack(at, from);
     else if (h <= 0)
         die();
 }
 
-void Enemy::chase(Vec3 at) {
+void Enemy::chase(Vec3 at, Vec3 from) {
     if (NavAgent* agent = NMA.get()) {
         agent->resume();
         agent->setDestination(at);
         agent->setSpeed(sceneSpeed_);
     }
     if (Animator* animator = Anim.get()) animator->setBool("Run", true);
-    transform().lookAt(at);
+    face(at, from);
 }
 
-void Enemy::attack(Vec3 at) {
+void Enemy::attack(Vec3 at, Vec3 from) {
     if (Animator* animator = Anim.get()) animator->setBool("Run", false);
     NavAgent* agent = NMA.get();
     if (agent) agent->stop();
@@ -66,7 +67,15 @@ void Enemy::attack(Vec3 at) {
         DrawLine(p2->transform().position(), at, kBeamSeconds);
     spawnEffect(world(), fire, at, kFireSeconds);
     if (agent) agent->setSpeed(0);
-    transform().lookAt(at);
+    face(at, from);
+}
+
+// Nothing in a step moves the enemy between the read of `from` and the turn (the agent's fields,
+// the animator's values and new beams and effects do not), so this turns it as lookAt would.
+void Enemy::face(Vec3 at, Vec3 from) {
+    const Vec3 d = at - from;
+    if (d.length() < 1e-6f) return;
+    transform().setRotation(Quat::lookRotation(d));
 }
 
 void Enemy::die() {

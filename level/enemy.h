@@ -28,6 +28,7 @@
 #include "platform/scene/assets.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/position_cache.h"
 
 namespace triform {
 
@@ -61,13 +62,17 @@ public:
     static void reflect(ClassBuilder<Enemy>& c);
 
 private:
-    void chase(Vec3 at);
-    void attack(Vec3 at);
+    // `at` the player's position, `from` the enemy's own, both read at the start of the step.
+    void chase(Vec3 at, Vec3 from);
+    void attack(Vec3 at, Vec3 from);
     void die();
     void stand();
+    /// Transform::lookAt(at) from `from`, the position it would read again.
+    void face(Vec3 at, Vec3 from);
 
     float sceneSpeed_ = 3.5f;  // the agent's speed at start, given back by a chase
     bool dying_ = false;       // the delayed destroy is asked for once
+    PositionCache position_;   // its own position, read every step
 };
 
 }  // namespace triform

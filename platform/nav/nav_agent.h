@@ -24,6 +24,7 @@
 #include "platform/base/math.h"
 #include "platform/nav/nav_agent_id.h"
 #include "platform/scene/component.h"
+#include "platform/scene/position_cache.h"
 
 namespace triform {
 
@@ -90,6 +91,7 @@ private:
     NavAgentId id_;
     std::uint64_t writtenVersion_ = 0;  // transform version the system last saw
     Vec3 writtenPosition_;              // world position the system last saw or wrote
+    PositionCache position_;            // the object's world position, for the system
     Applied applied_;
 };
 

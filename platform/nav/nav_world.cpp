@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/base/programmer_error.h"
@@ -26,6 +27,13 @@ constexpr float kShiftShare = 0.25f;
 constexpr float kPartialPlanSeconds = 0.5f;
 constexpr int kInitialCapacity = 32;
 constexpr std::uint32_t kShortcutSteps = 4;
+// The crowd's own timers (DetourCrowd.cpp): an agent whose path ends short of its target plans
+// again after kCrowdReplanSeconds; each agent's path is looked over for shortcuts through the mesh
+// every kCrowdTopologySeconds. A resting agent sits out of a step only while both are this far
+// (kTimerMargin) from due.
+constexpr float kCrowdReplanSeconds = 1.0f;
+constexpr float kCrowdTopologySeconds = 0.5f;
+constexpr float kTimerMargin = 0.001f;
 
 Vec3 toVec(const float* v) {
     return {v[0], v[1], v[2]};
@@ -69,6 +77,41 @@ bool planning(const dtCrowdAgent& ag) {
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// +0 in each coordinate (a -0 left by a step could read differently in the next).
+bool isZero(const float* v) {
+    const float zero[3] = {0, 0, 0};
+    return std::memcmp(v, zero, sizeof zero) == 0;
+}
+
+// Nothing for the crowd to do with the agent: no corner to steer to (a stopped one keeps its
+// last corners, unused), no motion, no neighbour, no plan under way.
+bool calm(const dtCrowdAgent& ag) {
+    return ag.active && ag.state == DT_CROWDAGENT_STATE_WALKING &&
+           (ag.targetState == DT_CROWDAGENT_TARGET_VALID ||
+            ag.targetState == DT_CROWDAGENT_TARGET_NONE) &&
+           (ag.ncorners == 0 || ag.targetState == DT_CROWDAGENT_TARGET_NONE) && ag.nneis == 0 &&
+           isZero(ag.vel) && isZero(ag.nvel) && isZero(ag.dvel);
+}
+
+// True when one of the crowd's timers falls due for the agent within a step of `dt` (see
+// kCrowdReplanSeconds).
+bool timerDue(const dtCrowdAgent& ag, float dt) {
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+    const bool replans = ag.corridor.getLastPoly() != ag.targetRef &&
+                         ag.targetReplanTime + dt > kCrowdReplanSeconds - kTimerMargin;
+    const bool optimizes = (ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO) != 0 &&
+                           ag.topologyOptTime + dt > kCrowdTopologySeconds - kTimerMargin;
+    return replans || optimizes;
+}
+
+// What the crowd's step does to a resting agent: it only counts the time on its timers.
+void countTimers(dtCrowdAgent& ag, float dt) {
+    ag.targetReplanTime += dt;
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
+        (ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO) != 0)
+        ag.topologyOptTime += dt;
+}
+
 }  // namespace
 
 // --- Slots and crowd upkeep -------------------------------------------------------------------
@@ -86,6 +129,15 @@ struct NavWorld::Slot {
     bool steerPending = false;  // the crowd does not head for `destination` yet
     Vec3 plannedTo;             // where the last full path request went
     float planAge = 0;          // seconds of steps since that request
+    // The crowd's last step left the agent calm and exactly where it was, and nothing was asked
+    // of it since: the next step would do the same (see update()).
+    bool resting = false;
+    bool sittingOut = false;  // left out of the step under way
+    // Before the step under way: calm, and where it stood on which corridor.
+    bool calmBefore = false;
+    float posBefore[3] = {0, 0, 0};
+    dtPolyRef firstBefore = 0, lastBefore = 0;
+    int pathCountBefore = 0;
 };
 
 void NavWorld::CrowdDeleter::operator()(dtCrowd* crowd) const {
@@ -184,6 +236,7 @@ void NavWorld::place(Slot& s) {
     if (s.crowdIndex < 0) return;
     s.position = at;
     s.steerPending = s.destination.has_value() && s.destinationRef != 0;
+    s.resting = false;
 }
 
 // Takes an agent out of the crowd, keeping where it was.
@@ -222,6 +275,7 @@ void NavWorld::steer(Slot& s) {
             s.steerPending = true;  // look again at the next step, if the destination stays
             return;
         }
+        s.resting = false;
         if (ag->corridor.moveTargetPosition(target, query_.get(), crowd_->getFilter(0))) {
             const float* end = ag->corridor.getTarget();
             if (dtVdist2DSqr(end, target) < 1e-6f) {
@@ -231,6 +285,7 @@ void NavWorld::steer(Slot& s) {
             }
         }
     }
+    s.resting = false;
     crowd_->requestMoveTarget(s.crowdIndex, s.destinationRef, target);
     s.plannedTo = *s.destination;
     s.planAge = 0;
@@ -314,6 +369,7 @@ void NavWorld::setStopped(NavAgentId id, bool stopped) {
     Slot* s = find(id);
     if (!s || s->stopped == stopped) return;
     s->stopped = stopped;
+    s->resting = false;
     if (s->crowdIndex < 0) return;
     if (stopped) {
         crowd_->resetMoveTarget(s->crowdIndex);
@@ -332,6 +388,7 @@ void NavWorld::setSpeed(NavAgentId id, float unitsPerSecond) {
     Slot* s = find(id);
     if (!s) return;
     s->params.speed = clampOr(unitsPerSecond, 0.0f, 0.0f);
+    s->resting = false;
     if (s->crowdIndex < 0) return;
     const dtCrowdAgentParams params = crowdParams(s->params);
     crowd_->updateAgentParameters(s->crowdIndex, &params);
@@ -454,7 +511,81 @@ void NavWorld::update(float dt) {
         }
     }
     ++steps_;
+    sitOutResting(dt);
     crowd_->update(dt, nullptr);
+    noteResting();
+}
+
+// An agent at rest costs the crowd's step nearly as much as a walking one (its corners, its
+// corridor and its walls are all looked at again), and most enemies spend most of their time
+// at rest at the end of a path. The crowd's step is a function of the agents' state alone,
+// but for two timers; an agent that was calm before and after a step, did not move and was
+// asked nothing since would come out of the next step the same again, timers aside. Such an
+// agent is left out of the step (made inactive for it, so the crowd does not see it) and its
+// timers counted here, as long as no other agent is near enough to be its neighbour (its
+// neighbours would see it, and it them) and neither timer is about to fall due. The result is
+// the same, bit for bit, as stepping every agent (the tests hold it to that).
+void NavWorld::sitOutResting(float dt) {
+    reach_.clear();  // keeps its capacity: no allocation once it held every agent
+    for (const Slot& s : slots_) {
+        if (!s.live || s.crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
+        reach_.push_back({ag->npos[0], ag->npos[2], ag->params.collisionQueryRange});
+    }
+    std::size_t next = 0;
+    for (Slot& s : slots_) {
+        s.sittingOut = false;
+        if (!s.live || s.crowdIndex < 0) continue;
+        const std::size_t self = next++;  // the slot's place in reach_
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        if (sitOut_ && s.resting && !timerDue(*ag, dt) && alone(self)) {
+            s.sittingOut = true;
+            continue;
+        }
+        s.calmBefore = calm(*ag);
+        if (!s.calmBefore) continue;
+        dtVcopy(s.posBefore, ag->npos);
+        s.firstBefore = ag->corridor.getFirstPoly();
+        s.lastBefore = ag->corridor.getLastPoly();
+        s.pathCountBefore = ag->corridor.getPathCount();
+    }
+    // Marked first and taken out after, so that each look for neighbours saw every agent.
+    for (Slot& s : slots_) {
+        if (!s.sittingOut) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        ag->active = false;
+        countTimers(*ag, dt);
+        ++sittingOutSteps_;
+    }
+}
+
+void NavWorld::noteResting() {
+    for (Slot& s : slots_) {
+        if (!s.live || s.crowdIndex < 0) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        if (s.sittingOut) {
+            ag->active = true;
+            continue;
+        }
+        s.resting = s.calmBefore && calm(*ag) &&
+                    std::memcmp(ag->npos, s.posBefore, sizeof s.posBefore) == 0 &&
+                    ag->corridor.getFirstPoly() == s.firstBefore &&
+                    ag->corridor.getLastPoly() == s.lastBefore &&
+                    ag->corridor.getPathCount() == s.pathCountBefore;
+    }
+}
+
+// No other agent in the crowd within either's neighbour range (2D, as the crowd measures it),
+// with a margin. `self` is the agent's place in reach_.
+bool NavWorld::alone(std::size_t self) const {
+    const Reach& me = reach_[self];
+    for (std::size_t i = 0; i < reach_.size(); ++i) {
+        const Reach& o = reach_[i];
+        const float range = std::max(me.range, o.range) + 0.1f;
+        const float dx = o.x - me.x, dz = o.z - me.z;
+        if (i != self && dx * dx + dz * dz <= range * range) return false;
+    }
+    return true;
 }
 
 }  // namespace triform

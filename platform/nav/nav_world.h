@@ -22,6 +22,9 @@
 //   edge. An agent with no other agent in reach at the last step, or one standing still
 //   (stopped, speed 0 or without a destination), follows its path without sampling velocities:
 //   the path keeps it off the walls, and the sampling is for the others.
+// - An agent at rest (nothing to steer to, no motion, no other agent near, nothing asked of it
+//   since it came to rest) sits out of the crowd's step: its result would be the same again.
+//   Positions are the same, bit for bit, as when every agent is stepped (setSitOutResting).
 // - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
@@ -117,6 +120,11 @@ public:
 
     /// Advances every agent by `dt` seconds (nothing for dt <= 0).
     void update(float dt);
+    /// Whether agents at rest sit out of the crowd's step (true, the default) or every agent is
+    /// stepped; the positions are the same either way. For tests and benchmarks that compare.
+    void setSitOutResting(bool on) { sitOut_ = on; }
+    /// Agent steps left out of the crowd's step so far because the agent was at rest.
+    std::uint64_t sittingOutSteps() const { return sittingOutSteps_; }
 
 private:
     struct Slot;
@@ -134,6 +142,9 @@ private:
     void place(Slot& slot);
     void unplace(Slot& slot);
     void steer(Slot& slot);
+    void sitOutResting(float dt);
+    void noteResting();
+    bool alone(std::size_t self) const;
 
     NavMesh mesh_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
@@ -148,9 +159,17 @@ private:
     };
     Snap lastSnap_;
     std::vector<Slot> slots_;
+    /// Where each agent in the crowd stood before the step under way (x, z) and how far it
+    /// looks for neighbours, in slot order.
+    struct Reach {
+        float x, z, range;
+    };
+    std::vector<Reach> reach_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t agentCount_ = 0;
     std::uint32_t steps_ = 0;  // updates so far, to take turns at the costlier looks
+    bool sitOut_ = true;
+    std::uint64_t sittingOutSteps_ = 0;
 };
 
 }  // namespace triform

@@ -99,11 +99,18 @@ void NavigationSystem::walk(SceneObject& o, bool underBody) {
         if (child->activeInHierarchy()) walk(*child, body);
 }
 
-void NavigationSystem::readPiece(Piece& p, const Component& c) {
-    p.worldVersion = c.transform().worldVersion();
-    p.size = *p.sizeField;
-    if (p.centerField) p.center = *p.centerField;
-    if (p.triggerField) p.trigger = *p.triggerField;
+bool NavigationSystem::readPiece(Piece& p, const Component& c) {
+    const std::uint64_t worldVersion = c.transform().worldVersion();
+    const Vec3 size = *p.sizeField;
+    const Vec3 center = p.centerField ? *p.centerField : p.center;
+    const bool trigger = p.triggerField ? *p.triggerField : p.trigger;
+    const bool changed = worldVersion != p.worldVersion || size != p.size || center != p.center ||
+                         trigger != p.trigger;
+    p.worldVersion = worldVersion;
+    p.size = size;
+    p.center = center;
+    p.trigger = trigger;
+    return changed;
 }
 
 void NavigationSystem::collectPieces() {
@@ -130,10 +137,7 @@ bool NavigationSystem::refreshPieces() {
             collectPieces();
             return true;
         }
-        const Piece seen = p;
-        readPiece(p, *c);
-        changed = changed || p.worldVersion != seen.worldVersion || p.size != seen.size ||
-                  p.center != seen.center || p.trigger != seen.trigger;
+        changed = readPiece(p, *c) || changed;
     }
     return changed;
 }
@@ -191,9 +195,9 @@ void NavigationSystem::attach(NavAgent& a) {
 
 void NavigationSystem::addAgentFor(NavAgent& a) {
     Transform& t = a.transform();
-    a.id_ = nav_.addAgent(t.position(), paramsOf(a));
+    a.writtenPosition_ = a.position_.position(t);
+    a.id_ = nav_.addAgent(a.writtenPosition_, paramsOf(a));
     a.writtenVersion_ = t.version();
-    a.writtenPosition_ = t.position();
     NavAgent::Applied& ap = a.applied_;
     ap.speed = a.speed;
     ap.radius = a.radius;
@@ -221,7 +225,7 @@ void NavigationSystem::applyFields(NavAgent& a) {
     // Someone else wrote the transform: a teleport when the position moved (a turn is not one).
     if (t.version() != a.writtenVersion_) {
         a.writtenVersion_ = t.version();
-        const Vec3 p = t.position();
+        const Vec3 p = a.position_.position(t);
         if (p != a.writtenPosition_) {
             nav_.warp(a.id_, p);
             a.writtenPosition_ = p;
@@ -269,10 +273,10 @@ void NavigationSystem::physicsStep(double dt) {
         if (!a || !nav_.isOnMesh(a->id_)) continue;
         Transform& t = a->transform();
         const Vec3 p = nav_.position(a->id_);
-        if (p == t.position()) continue;
+        if (p == a->position_.position(t)) continue;
         t.setPosition(p);
         a->writtenVersion_ = t.version();
-        a->writtenPosition_ = t.position();
+        a->writtenPosition_ = a->position_.position(t);
     }
 }
 

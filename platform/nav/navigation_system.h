@@ -22,7 +22,8 @@
 //      Neither allocates in steady state; building costs milliseconds and happens only on a
 //      change. A failed build is logged as an error and leaves no mesh.
 //   2. Each agent: a teleport (its transform written by someone else) warps it; changed fields
-//      are applied.
+//      are applied. Its object's world position is kept between steps (a PositionCache) and
+//      worked out again only when its local position, its parent or the parent's pose changed.
 //   3. The NavWorld advances by the step.
 //   4. Each agent's position is written to its object.
 // Agents are handled in the order their components were enabled; the same scene and calls give
@@ -111,7 +112,8 @@ private:
     /// Reads the kept pieces again (collecting them anew when the hierarchy changed); true when
     /// anything differs from what was seen before.
     bool refreshPieces();
-    static void readPiece(Piece& p, const Component& c);
+    /// Reads the piece's transform stamp and fields again; true when any differs from before.
+    static bool readPiece(Piece& p, const Component& c);
     void gather(std::vector<Box>& out) const;
     void build();
     void applyFields(NavAgent& a);

@@ -302,6 +302,29 @@ TEST_F(AgentControl, TurningTheObjectIsNoTeleport) {
     EXPECT_LT(flatDistance(at(a), {35, 0, 20}), 0.2f);
 }
 
+// The system keeps each agent's world position between steps; a move of the object's parent
+// must reach it. The parent's move is no teleport (only a write of the object's own transform
+// is): the next step puts the object back where its agent stands. A write of the object after
+// the parent moved warps the agent to where the object stands then.
+TEST_F(NavScene, AParentsMoveIsSeenAtTheAgentsObject) {
+    floor(0, 0, 40, 40);
+    SceneObject& holder = world.createObject("Holder");
+    NavAgent& a = agent({10, 0, 20});
+    a.object().setParent(&holder);
+    a.setDestination({10, 0, 20});
+    run(1);
+    const Vec3 stands = at(a);
+    holder.transform().setPosition({5, 0, 0});
+    run(0.02);
+    EXPECT_LT(flatDistance(at(a), stands), 1e-4f);  // put back
+    holder.transform().setPosition({0, 0, 5});      // the object now stands 5 back, 5 along z
+    a.object().transform().setLocalEulerAngles({0, 90, 0});
+    run(0.02);
+    EXPECT_LT(flatDistance(at(a), stands + Vec3{-5, 0, 5}), 0.2f);
+    run(4);
+    EXPECT_LT(flatDistance(at(a), {10, 0, 20}), 0.2f);  // and walks back to its destination
+}
+
 TEST_F(AgentControl, DestinationFieldWriteSendsItThere) {
     a.destination = {5, 0, 5};
     run(10);

@@ -316,5 +316,117 @@ TEST(NavWorldAgents, SameCallsGiveTheSamePositions) {
     EXPECT_EQ(play(), play());
 }
 
+// Agents at rest sit out of the crowd's step; a world that steps every agent must walk the same
+// tracks, bit for bit, step by step. Each case brings agents to rest and then disturbs them the
+// ways a game does: a target out of reach that keeps moving (the enemies on their lookouts), an
+// agent walking past a resting one, stops, speed changes, warps, disabling, new destinations
+// after a long rest (when the crowd's own timers have run long).
+TEST(NavWorldResting, RestingAgentsSittingOutWalkTheSameTracks) {
+    using Step = std::function<void(NavWorld&, const std::vector<NavAgentId>&, int)>;
+    struct Case {
+        const char* what;
+        std::function<NavGeometry()> geometry;
+        std::vector<Vec3> starts;
+        int steps;
+        Step eachStep;  // before each update; the last argument counts the steps from 0
+    };
+    const auto island = [] {
+        NavGeometry g;  // a floor up to x = 20 and, past a gap, an island from x = 21
+        g.addFloor(0, 0, 20, 40);
+        g.addFloor(21, 0, 40, 40);
+        return g;
+    };
+    const Case cases[] = {
+        {"targets out of reach on the island, moving and holding by turns",
+         island,
+         {{5, 0, 5}, {5, 0, 20}, {5, 0, 35}, {12, 0, 28}},
+         1500,
+         [](NavWorld& w, const std::vector<NavAgentId>& a, int step) {
+             const float t = kStep * static_cast<float>(std::min(step % 400, 50) + step / 400 * 50);
+             for (std::size_t i = 0; i < a.size(); ++i) {
+                 const float z = 5 + 10 * static_cast<float>(i) + 3 * std::sin(0.5f * t);
+                 w.setDestination(a[i], {22 + 0.5f * std::sin(0.3f * t), 0, z});
+             }
+         }},
+        {"an agent walking past resting ones, there and back",
+         navtest::openFloor,
+         {{20, 0, 20}, {23, 0, 14}, {2, 0, 17}},
+         1200,
+         [](NavWorld& w, const std::vector<NavAgentId>& a, int step) {
+             if (step == 0) {
+                 w.setDestination(a[0], {20, 0, 20});
+                 w.setDestination(a[1], {23, 0, 14});
+             }
+             if (step % 400 == 0) w.setDestination(a[2], {step % 800 == 0 ? 38.0f : 2.0f, 0, 17});
+         }},
+        {"stopped, slowed, warped, disabled and sent off again after a long rest",
+         navtest::cupFloor,
+         {{5, 0, 5}, {35, 0, 35}, {20, 0, 20}},
+         2000,
+         [](NavWorld& w, const std::vector<NavAgentId>& a, int step) {
+             switch (step) {
+                 case 0:
+                     w.setDestination(a[0], {8, 0, 5});
+                     w.setDestination(a[1], {35, 0, 5});
+                     w.setDestination(a[2], {35, 0, 20});  // round the back of the U
+                     break;
+                 case 400:
+                     w.setStopped(a[0], true);
+                     break;
+                 case 650:
+                     w.setStopped(a[0], false);
+                     break;
+                 case 500:
+                     w.setSpeed(a[1], 0);
+                     break;
+                 case 550:
+                     w.setSpeed(a[1], 2);
+                     w.setDestination(a[1], {30, 0, 5});
+                     break;
+                 case 700:
+                     w.warp(a[0], {10, 0, 30});
+                     break;
+                 case 900:
+                     w.setEnabled(a[2], false);
+                     break;
+                 case 950:
+                     w.setEnabled(a[2], true);
+                     break;
+                 case 1600:
+                     for (const NavAgentId id : a) w.setDestination(id, {5, 0, 35});
+                     break;
+                 default:
+                     break;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavWorld sitting{navtest::build(c.geometry())};
+        NavWorld stepping{navtest::build(c.geometry())};
+        stepping.setSitOutResting(false);
+        std::vector<NavAgentId> a, b;
+        for (const Vec3 p : c.starts) {
+            a.push_back(sitting.addAgent(p));
+            b.push_back(stepping.addAgent(p));
+        }
+        for (int step = 0; step < c.steps; ++step) {
+            c.eachStep(sitting, a, step);
+            c.eachStep(stepping, b, step);
+            sitting.update(kStep);
+            stepping.update(kStep);
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(sitting.position(a[i]), stepping.position(b[i])) << "step " << step;
+                ASSERT_EQ(sitting.velocity(a[i]), stepping.velocity(b[i])) << "step " << step;
+                ASSERT_EQ(sitting.remainingDistance(a[i]), stepping.remainingDistance(b[i]))
+                    << "step " << step;
+            }
+        }
+        // The agents did rest, and sat out while they did.
+        EXPECT_GT(sitting.sittingOutSteps(), a.size() * static_cast<std::size_t>(c.steps) / 4);
+        EXPECT_EQ(stepping.sittingOutSteps(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace triform

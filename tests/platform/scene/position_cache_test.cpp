@@ -1,0 +1,130 @@
+// A PositionCache gives what Transform::position() gives now, bit for bit: it must read again
+// after any change of the object's local position or of any ancestor's pose, and after a new
+// parent, however the stamps fall.
+
+#include "platform/scene/position_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/platform/scene/stage.h"
+
+namespace triform::test {
+namespace {
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Root / A / B, and Root / C / D: the cache follows B.
+TEST(PositionCache, ReadsAgainAfterEveryChangeThatMovesTheObject) {
+    struct Case {
+        const char* name;
+        void (*change)(Stage&, SceneObject& root, SceneObject& a, SceneObject& b, SceneObject& c);
+    };
+    const Case cases[] = {
+        {"its own local position",
+         [](Stage&, SceneObject&, SceneObject&, SceneObject& b, SceneObject&) {
+             b.transform().setLocalPosition({1, 2, 3});
+         }},
+        {"its own world position",
+         [](Stage&, SceneObject&, SceneObject&, SceneObject& b, SceneObject&) {
+             b.transform().setPosition({-4, 0, 9});
+         }},
+        {"the parent turned",
+         [](Stage&, SceneObject&, SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().setLocalEulerAngles({0, 90, 0});
+         }},
+        {"the grandparent scaled",
+         [](Stage&, SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
+             root.transform().setLocalScale({2, 1, 2});
+         }},
+        {"a new parent, the local pose kept",
+         [](Stage&, SceneObject&, SceneObject&, SceneObject& b, SceneObject& c) {
+             b.setParent(&c, false);  // A and C carry the same stamp: the root's
+         }},
+        {"out of the hierarchy", [](Stage&, SceneObject&, SceneObject&, SceneObject& b,
+                                    SceneObject&) { b.setParent(nullptr, false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Stage s;
+        SceneObject& root = s.obj("Root");
+        SceneObject& a = s.obj("A", &root);
+        SceneObject& b = s.obj("B", &a);
+        SceneObject& c = s.obj("C", &root);
+        a.transform().setLocalPosition({1, 0, 0});
+        c.transform().setLocalPosition({0, 0, 5});
+        c.transform().setLocalEulerAngles({0, 45, 0});
+        b.transform().setLocalPosition({0, 1, 2});
+        (void)root.transform().worldVersion();         // so that the root's write below reaches all
+        root.transform().setLocalPosition({3, 0, 0});  // A and C take the root's stamp
+        ASSERT_EQ(a.transform().worldVersion(), c.transform().worldVersion());
+        PositionCache cache;
+        ASSERT_TRUE(sameBits(cache.position(b.transform()), b.transform().position()));
+        b.transform().setLocalEulerAngles({0, 30, 0});  // a turn moves nothing
+        ASSERT_TRUE(sameBits(cache.position(b.transform()), b.transform().position()));
+        const Vec3 before = b.transform().position();
+        k.change(s, root, a, b, c);
+        const Vec3 now = b.transform().position();
+        EXPECT_FALSE(sameBits(now, before));  // the case does move it
+        EXPECT_TRUE(sameBits(cache.position(b.transform()), now));
+    }
+}
+
+// Random writes, turns, re-parents and new objects; each object has its cache, and every read
+// through it must equal a fresh read, and one cache asked for two transforms reads each.
+TEST(PositionCache, NeverGivesAStalePosition) {
+    Stage s;
+    std::vector<SceneObject*> objects;
+    std::vector<PositionCache> caches(48);
+    PositionCache shared;
+    std::mt19937 random(5);
+    auto pick = [&] {
+        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
+    };
+    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    for (int i = 0; i < 4; ++i) objects.push_back(&s.obj("O" + std::to_string(i)));
+    int stale = 0;
+    for (int step = 0; step < 6000; ++step) {
+        SceneObject* o = pick();
+        switch (std::uniform_int_distribution<int>(0, 11)(random)) {
+            case 0:
+            case 1:
+                o->transform().setLocalPosition({value(), value(), value()});
+                break;
+            case 2:
+                o->transform().setLocalRotation(Quat::euler({value() * 30, value() * 30, 0}));
+                break;
+            case 3:
+                o->transform().setLocalScale({value(), 1, value()});
+                break;
+            case 4:
+                o->setParent(
+                    std::uniform_int_distribution<int>(0, 4)(random) == 0 ? nullptr : pick(),
+                    std::uniform_int_distribution<int>(0, 1)(random) == 0);
+                break;
+            case 5:
+                if (objects.size() < caches.size())
+                    objects.push_back(&s.obj("O" + std::to_string(objects.size()), pick()));
+                break;
+            case 6:
+                if (!sameBits(shared.position(o->transform()), o->transform().position())) ++stale;
+                break;
+            default: {
+                const std::size_t i = static_cast<std::size_t>(
+                    std::find(objects.begin(), objects.end(), o) - objects.begin());
+                if (!sameBits(caches[i].position(o->transform()), o->transform().position()))
+                    ++stale;
+            }
+        }
+    }
+    EXPECT_EQ(stale, 0);
+}
+
+}  // namespace
+}  // namespace triform::test
