@@ -24,6 +24,8 @@
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
 //     objects                  live scene objects.
+//     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
+//                              (the enemies' beams and hit effects) included.
 //     nav_sat_out              share of the run's agent steps in which a resting agent sat out
 //                              of the crowd's step (NavWorld::sittingOutSteps()).
 //     enemy_track              where the enemies stand and face after the run: 16 bits of
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "bench/alloc_counter.h"
 #include "core/game_constatns.h"
 #include "level/enemy.h"
 #include "platform/nav/navigation_system.h"
@@ -253,6 +256,7 @@ void level6Frame(benchmark::State& state) {
 
     const auto* nav = world.system<NavigationSystem>();
     const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
+    const std::uint64_t allocations0 = allocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         driver.drive();
@@ -260,6 +264,8 @@ void level6Frame(benchmark::State& state) {
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocationCount() - allocations0) /
+                                         static_cast<double>(state.iterations());
     const double simulated = static_cast<double>(state.iterations()) * kFrame;
     state.counters["sim_seconds_per_second"] = wall > 0 ? simulated / wall : 0;
     state.counters["laps"] = driver.laps;
