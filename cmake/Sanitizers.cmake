@@ -8,7 +8,9 @@ endif()
 # for the libFuzzer harnesses of tests/fuzz. scripts/test makes this build in build/fuzz.
 option(TRIFORM_FUZZ "Build the libFuzzer harnesses (clang only)" OFF)
 if(TRIFORM_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+  # Without UBSan's function-type check: clang 14 cannot assemble a coroutine that has both it
+  # and the fuzzer's coverage counters ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

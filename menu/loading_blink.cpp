@@ -19,11 +19,13 @@ void loadingBlink::setLabel(bool shown) {
 }
 
 Routine loadingBlink::LoadingAnim() {
-    setLabel(false);
-    co_await waitSeconds(kOffTime);
-    setLabel(true);
-    co_await waitSeconds(kOnTime);
-    startRoutine(LoadingAnim());
+    // Blinks until the screen goes, as if it started itself again at the end.
+    for (;;) {
+        setLabel(false);
+        co_await waitSeconds(kOffTime);
+        setLabel(true);
+        co_await waitSeconds(kOnTime);
+    }
 }
 
 void loadingBlink::reflect(ClassBuilder<loadingBlink>& c) {

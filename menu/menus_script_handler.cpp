@@ -159,13 +159,15 @@ Routine Menus_Script_Handler::loadScreenDisplay() {
 }
 
 Routine Menus_Script_Handler::LogoAnim() {
-    setShown(Logo, false);
-    setShown(Logo1, true);
-    co_await waitSeconds(kLogoSwap);
-    setShown(Logo, true);
-    setShown(Logo1, false);
-    co_await waitSeconds(kLogoSwap);
-    startRoutine(LogoAnim());
+    // Round and round until the menu goes, as if it started itself again at the end.
+    for (;;) {
+        setShown(Logo, false);
+        setShown(Logo1, true);
+        co_await waitSeconds(kLogoSwap);
+        setShown(Logo, true);
+        setShown(Logo1, false);
+        co_await waitSeconds(kLogoSwap);
+    }
 }
 
 void Menus_Script_Handler::StartLogoAnim() {
