@@ -19,6 +19,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr int kShadowSize = 1024;
+// The shadow map's polygon offset against acne: 1.5 times the slope plus 3 steps of a 24-bit depth,
+// written in the 16-bit map's steps (each 256 of those).
+constexpr float kShadowSlopeOffset = 1.5f, kShadowUnitOffset = 3.0f / 256.0f;
 constexpr float kShadowHalfExtent = 40.0f;
 constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
@@ -360,7 +363,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     glGenFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -601,7 +604,7 @@ void SceneRenderer::drawShadows() {
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(kShadowSlopeOffset, kShadowUnitOffset);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, lightMatrix_.m.data());
     const int model = depth_.uniform("uModel");
@@ -805,12 +808,14 @@ void SceneRenderer::drawParticles(int height, const Camera& camera) {
 void SceneRenderer::draw(World& world, int width, int height, double gameSeconds) {
     const Camera* camera = Camera::current(world);
     glViewport(0, 0, width, height);
-    glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || !error_.empty()) {
+        glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawnMeshes_ = 0;
         return;
     }
+    // No colour clear: the meshes and then the sky (wherever no mesh is) cover every pixel.
+    glClear(GL_DEPTH_BUFFER_BIT);
     const Transform& ct = camera->transform();
     const Vec3 eye = ct.position();
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));

@@ -20,6 +20,18 @@
 //   meshes are faceted or finely tessellated, the sun has no highlight), one filtered shadow
 //   tap per pixel, a texture tap only for meshes with a texture file, the sky's gradient at the
 //   corners of a screen grid, and nothing outside the camera's view (or the sun's box) sent.
+// - No colour clear when a camera draws: every pixel gets a mesh or, wherever none is, the sky,
+//   which is drawn at the far plane over the whole screen. A software rasteriser pays for a
+//   clear like for a full-screen pass.
+// - The shadow map holds 16-bit depths: a step is 5 mm of the sun box's 300 m, far under the
+//   lookup's bias (0.6 m), so the shadows are those of a 24-bit map (a few edge pixels at most
+//   change), at half the memory to clear and read. Its polygon offset keeps the 24-bit map's
+//   size in metres.
+// - Tried and left out, as they did not pay on level 6: keeping the shadow map while nothing
+//   in the sun's box moves (drawing the casters costs next to nothing; the clear is the cost,
+//   and the box or a caster changes in most frames), the fog's distance from the pixel's
+//   window position instead of an interpolated vector, and branching round the shadow tap (the
+//   rasteriser samples for the whole block of pixels anyway).
 
 #include <map>
 #include <memory>

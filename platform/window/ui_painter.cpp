@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -68,6 +70,12 @@ UiPainter::UiPainter() {
     glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The same filter on one level chosen beforehand (see image()).
+    glGenSamplers(1, &levelSampler_);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     // The font: baked once; white texels whose alpha is the glyph's coverage.
     std::ifstream in(kFontFile, std::ios::binary);
@@ -106,6 +114,7 @@ UiPainter::~UiPainter() {
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &font_);
     glDeleteSamplers(1, &sampler_);
+    glDeleteSamplers(1, &levelSampler_);
 }
 
 bool UiPainter::ready(std::string& error) const {
@@ -145,11 +154,21 @@ void UiPainter::flush() {
         program_.use();
         glBindTexture(GL_TEXTURE_2D, current_);
     }
+    if (level_.level >= 0) {
+        glBindSampler(0, levelSampler_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level_.level);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_.level);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)),
                  batch_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size() / 8));
+    if (level_.level >= 0) {  // the texture as it was
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level_.maxLevel);
+        glBindSampler(0, sampler_);
+    }
     glBindVertexArray(0);
     batch_.clear();
 }
@@ -159,6 +178,7 @@ void UiPainter::quad(float x0, float y0, float x1, float y1, float u0, float v0,
     if (texture != current_) {
         flush();
         current_ = texture;
+        level_ = {};
     }
     const float v[6][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
                            {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
@@ -170,9 +190,38 @@ void UiPainter::rect(const Rect& r, Rgba color) {
     quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, color, white_);
 }
 
+UiPainter::Level UiPainter::levelFor(unsigned texture, float width, float height) const {
+    // The sampler's choice for a quad of one scale all over: log2 of the texels per pixel along
+    // the axis that shrinks most, rounded to the nearest level. Near a rounding edge the
+    // rasteriser's own arithmetic might choose the other level: it chooses there.
+    int w = 0, h = 0, maxLevel = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);  // flush() binds the batch's texture again
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return {};
+    const float lod =
+        std::log2(std::max(static_cast<float>(w) / width, static_cast<float>(h) / height));
+    if (std::fabs(lod - std::floor(lod) - 0.5f) < 0.05f) return {};
+    int top = 0;  // the smallest level of a full chain
+    for (int m = std::max(w, h); m > 1; m /= 2) ++top;
+    const int level = lod <= 0 ? 0 : static_cast<int>(std::floor(lod + 0.5f));
+    return {std::min({level, top, maxLevel}), maxLevel};
+}
+
 void UiPainter::image(const Rect& r, unsigned texture, Rgba tint) {
+    if (!texture) {
+        rect(r, tint);
+        return;
+    }
+    const Level level = levelFor(texture, r.width, r.height);
+    if (texture != current_ || level.level != level_.level) {
+        flush();
+        current_ = texture;
+        level_ = level;
+    }
     // Texture rows run bottom to top in GL: the image's first row is its top.
-    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, tint, texture ? texture : white_);
+    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, tint, texture);
 }
 
 const UiPainter::Glyph& UiPainter::glyph(unsigned codepoint) const {

@@ -3,6 +3,13 @@
 // rectangles, textured rectangles and text in DejaVu Sans (rasterised once with stb_truetype).
 // The scene's UI is drawn with it, and so can any overlay drawn above the scene's UI (ads).
 // Quads are batched and sent when the texture changes or at end().
+//
+// Decisions of ours:
+// - An image is drawn from the nearest mipmap level of its texture (see the sampler in the
+//   constructor). That level is chosen here, as the sampler would choose it, and the texture is
+//   drawn from that level alone: a software rasteriser then skips working out the level for
+//   every pixel (the same pixels, in less time). Where the choice lies within 0.05 of a
+//   rounding edge the sampler chooses, as before.
 
 #include <string>
 #include <string_view>
@@ -55,6 +62,11 @@ private:
     };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Rgba c, unsigned texture);
+    struct Level {         // the mipmap level an image is drawn from
+        int level = -1;    // -1: the sampler chooses per pixel
+        int maxLevel = 0;  // the texture's own highest level, put back after the draw
+    };
+    Level levelFor(unsigned texture, float width, float height) const;
     void flush();
     const Glyph& glyph(unsigned codepoint) const;
 
@@ -63,6 +75,8 @@ private:
     std::string error_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0, font_ = 0, sampler_ = 0;
     unsigned current_ = 0;
+    Level level_;  // of the batch
+    unsigned levelSampler_ = 0;
     int width_ = 1, height_ = 1;
     std::vector<float> batch_;
     std::vector<Glyph> glyphs_;  // codepoints 32..255

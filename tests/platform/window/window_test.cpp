@@ -172,6 +172,31 @@ TEST_F(WindowPlay, TheSunThrowsTheStartBannersShadowAcrossTheRoad) {
         << "," << lit.b;
 }
 
+TEST_F(WindowPlay, EveryPixelIsDrawnAgainWhenTheGroundGivesWayToTheSky) {
+    // The 3D view clears no colour: the sky must reach every pixel no mesh covers. Fill the
+    // picture with the ground, then turn the camera to the sky without a swap in between: a
+    // pixel the sky missed would keep the ground's colour.
+    startLevel(6);
+    Transform& camera = Camera::current(world())->transform();
+    const Vec3 spawn = object("/Levels/Level6/Spawn").transform().position();
+    camera.setPose(spawn + Vec3{4, 3, 8}, Quat::euler(80, 0, 0));  // down at the road, not the car
+    shoot();
+    // Sky-like pixels in the middle of the window (the UI's buttons, arrows and the blue form
+    // panel lie at its sides and bottom).
+    const auto skyPixels = [&] {
+        int n = 0;
+        for (int y = 150; y < 450; ++y)
+            for (int x = 380; x < 900; ++x) n += at(x, y).b > at(x, y).r + 30 ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(skyPixels(), 0) << "the road and the ground should fill the picture";
+    camera.setPose(spawn + Vec3{0, 80, 0}, Quat::euler(-60, 0, 0));  // high up, looking up
+    shoot();
+    save("sky-after-ground.png");
+    const int stale = 520 * 300 - skyPixels();
+    EXPECT_EQ(stale, 0) << "pixels left from the picture before";
+}
+
 TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     startLevel(1);
     float x = 0, y = 0;
