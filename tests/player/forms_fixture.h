@@ -99,9 +99,9 @@ protected:
     static void build(World& w, const FormsSceneOptions& o) {
         auto obj = [&w](const char* name, SceneObject* parent = nullptr,
                         bool active = true) -> SceneObject& {
-            SceneObject& s = w.createObject(name, parent);
-            if (!active) s.setActive(false);
-            return s;
+            SceneObject& made = w.createObject(name, parent);
+            if (!active) made.setActive(false);
+            return made;
         };
         SceneObject& soundObj = obj("SoundManager");
         auto& sm = soundObj.addComponent<soundManagerGamePlay>();

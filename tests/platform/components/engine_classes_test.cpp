@@ -53,7 +53,8 @@ TEST_F(ComponentTest, EveryBuiltInClassIsRegisteredUnderItsNameOnce) {
         EXPECT_EQ(info->type(), type);
         auto made = info->create();
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*made)), type);
+        const auto& component = *made;
+        EXPECT_EQ(std::type_index(typeid(component)), type);
     }
     for (const char* kind : {"texture", "material", "audio-clip", "animation-clip"})
         EXPECT_NE(Registry::global().assetKind(kind), nullptr) << kind;
