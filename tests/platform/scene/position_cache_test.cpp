@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "tests/platform/scene/random_scene.h"
 #include "tests/platform/scene/stage.h"
 
 namespace triform::test {
@@ -80,47 +79,36 @@ TEST(PositionCache, ReadsAgainAfterEveryChangeThatMovesTheObject) {
 // through it must equal a fresh read, and one cache asked for two transforms reads each.
 TEST(PositionCache, NeverGivesAStalePosition) {
     Stage s;
-    std::vector<SceneObject*> objects;
+    RandomScene r(s, 5);
     std::vector<PositionCache> caches(48);
     PositionCache shared;
-    std::mt19937 random(5);
-    auto pick = [&] {
-        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
-    };
-    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
-    for (int i = 0; i < 4; ++i) objects.push_back(&s.obj("O" + std::to_string(i)));
     int stale = 0;
     for (int step = 0; step < 6000; ++step) {
-        SceneObject* o = pick();
-        switch (std::uniform_int_distribution<int>(0, 11)(random)) {
+        SceneObject* o = r.pick();
+        switch (r.draw(11)) {
             case 0:
             case 1:
-                o->transform().setLocalPosition({value(), value(), value()});
+                r.move(*o);
                 break;
             case 2:
-                o->transform().setLocalRotation(Quat::euler({value() * 30, value() * 30, 0}));
+                r.turn(*o);
                 break;
             case 3:
-                o->transform().setLocalScale({value(), 1, value()});
+                r.rescale(*o);
                 break;
             case 4:
-                o->setParent(
-                    std::uniform_int_distribution<int>(0, 4)(random) == 0 ? nullptr : pick(),
-                    std::uniform_int_distribution<int>(0, 1)(random) == 0);
+                r.reparent(*o);
                 break;
             case 5:
-                if (objects.size() < caches.size())
-                    objects.push_back(&s.obj("O" + std::to_string(objects.size()), pick()));
+                if (r.objects.size() < caches.size()) r.add(r.pick());
                 break;
             case 6:
                 if (!sameBits(shared.position(o->transform()), o->transform().position())) ++stale;
                 break;
-            default: {
-                const std::size_t i = static_cast<std::size_t>(
-                    std::find(objects.begin(), objects.end(), o) - objects.begin());
-                if (!sameBits(caches[i].position(o->transform()), o->transform().position()))
+            default:
+                if (!sameBits(caches[r.indexOf(o)].position(o->transform()),
+                              o->transform().position()))
                     ++stale;
-            }
         }
     }
     EXPECT_EQ(stale, 0);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "tests/platform/scene/random_scene.h"
 #include "tests/platform/scene/stage.h"
 
 namespace triform::test {
@@ -99,13 +99,7 @@ TEST(TransformChange, AMoveRightAfterAReadShows) {
 // the pose seen with the same version: an equal version must mean an unchanged world pose.
 TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
     Stage s;
-    std::vector<SceneObject*> objects;
-    std::mt19937 random(7);
-    auto pick = [&] {
-        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
-    };
-    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
-    for (int i = 0; i < 4; ++i) objects.push_back(&s.obj("O" + std::to_string(i)));
+    RandomScene r(s, 7);
     struct Seen {
         std::uint64_t version = 0;
         Vec3 position;
@@ -114,27 +108,23 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
     std::vector<Seen> seen(64);
     int missed = 0, checked = 0;
     for (int step = 0; step < 4000; ++step) {
-        SceneObject* o = pick();
-        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        SceneObject* o = r.pick();
+        switch (r.draw(9)) {
             case 0:
             case 1:
-                o->transform().setLocalPosition({value(), value(), value()});
+                r.move(*o);
                 break;
             case 2:
-                o->transform().setLocalRotation(Quat::euler({value() * 30, value() * 30, 0}));
+                r.turn(*o);
                 break;
             case 3:
-                o->setParent(
-                    std::uniform_int_distribution<int>(0, 4)(random) == 0 ? nullptr : pick(),
-                    std::uniform_int_distribution<int>(0, 1)(random) == 0);
+                r.reparent(*o);
                 break;
             case 4:
-                if (objects.size() < seen.size())
-                    objects.push_back(&s.obj("O" + std::to_string(objects.size()), pick()));
+                if (r.objects.size() < seen.size()) r.add(r.pick());
                 break;
             default: {  // a reader looks
-                const std::size_t i = static_cast<std::size_t>(
-                    std::find(objects.begin(), objects.end(), o) - objects.begin());
+                const std::size_t i = r.indexOf(o);
                 const std::uint64_t v = o->transform().worldVersion();
                 const Vec3 p = o->transform().position();
                 if (seen[i].known && seen[i].version == v) {
@@ -156,22 +146,17 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
 TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     Stage s;
     TransformClock& clock = s.world.transformClock();
-    std::vector<SceneObject*> objects;
-    std::mt19937 random(11);
-    auto chance = [&](int in) {
-        return std::uniform_int_distribution<int>(0, in - 1)(random) == 0;
+    RandomScene r(s, 11);
+    std::vector<SceneObject*>& objects = r.objects;
+    // Every second object is watched, under its number.
+    auto watch = [&](SceneObject& o, std::size_t number) {
+        if (number % 2 == 0) o.transform().setWatch(static_cast<std::uint32_t>(number));
     };
-    auto pick = [&] {
-        return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
-    };
-    auto value = [&] { return std::uniform_real_distribution<float>(-3, 3)(random); };
+    for (std::size_t i = 0; i < objects.size(); ++i) watch(*objects[i], i + 1);
     auto add = [&](SceneObject* parent) {
-        SceneObject& o = s.obj("O" + std::to_string(objects.size()), parent);
-        objects.push_back(&o);
-        if (objects.size() % 2 == 0)
-            o.transform().setWatch(static_cast<std::uint32_t>(objects.size()));
+        SceneObject& o = r.add(parent);
+        watch(o, objects.size());
     };
-    for (int i = 0; i < 4; ++i) add(nullptr);
     struct Known {
         Vec3 position;
         Quat rotation;
@@ -185,29 +170,29 @@ TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     record();
     int missed = 0, heard = 0, repeated = 0;
     for (int step = 0; step < 4000; ++step) {
-        SceneObject* o = pick();
-        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        SceneObject* o = r.pick();
+        switch (r.draw(9)) {
             case 0:
             case 1:
-                o->transform().setLocalPosition({value(), value(), value()});
+                r.move(*o);
                 break;
             case 2:
-                o->transform().setPose({value(), value(), value()},
-                                       Quat::euler({value() * 30, value() * 30, 0}));
+                o->transform().setPose({r.value(), r.value(), r.value()},
+                                       Quat::euler({r.value() * 30, r.value() * 30, 0}));
                 break;
             case 3:
-                o->setParent(chance(5) ? nullptr : pick(), chance(2));
+                r.reparent(*o);
                 break;
             case 4:
                 if (objects.size() < 48) {
-                    add(pick());
+                    add(r.pick());
                     known.push_back({objects.back()->transform().position(),
                                      objects.back()->transform().rotation()});
                 }
                 break;
             case 5: {  // the watcher writes back quietly, and knows where everything stands
                 clock.quiet = true;
-                o->transform().setPose({value(), value(), value()}, Quat{});
+                o->transform().setPose({r.value(), r.value(), r.value()}, Quat{});
                 clock.quiet = false;
                 clock.seen = clock.now;
                 record();
@@ -217,7 +202,7 @@ TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
                 (void)o->transform().worldVersion();
                 break;
             default:
-                if (!chance(3)) break;
+                if (!r.chance(3)) break;
                 // The watcher looks.
                 for (std::size_t i = 0; i < objects.size(); ++i) {
                     const Transform& t = objects[i]->transform();
