@@ -9,7 +9,7 @@
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/services/desktop_link_opener.h"
+#include "platform/services/system_link_opener.h"
 
 namespace triform {
 
@@ -48,8 +48,9 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
         std::make_unique<PreferenceStore>(options_.dataDir / "preferences.txt", w.journal()));
 
     Services services = Services::headless(options_.dataDir, w.journal());
-    // The window opens links in the desktop's browser; scenarios and tests only record them.
-    if (options_.realLinks) services.links = std::make_unique<DesktopLinkOpener>(w.journal());
+    // The window opens links in the desktop's browser (the page: a new tab); scenarios and tests
+    // only record them.
+    if (options_.realLinks) services.links = makeSystemLinkOpener(w.journal());
     auto& system = w.addSystem(std::make_unique<ServicesSystem>(std::move(services)));
     // Ad ids and link addresses from scenes/settings.json (built-in values when it is bad).
     GameSettings::load(options_.scenesDir / GameSettings::kFileName, w.journal());

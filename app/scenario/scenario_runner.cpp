@@ -152,6 +152,10 @@ bool ScenarioRunner::runIsolated(const std::string& file) {
     out_.flush();
     std::fflush(nullptr);
     const pid_t child = fork();
+    if (child < 0 && errno == ENOSYS) {
+        // No processes to be had (the browser build under node): in this one, as --no-fork.
+        return runFile(file, data.path());
+    }
     if (child < 0) {
         out_ << file << ": cannot start a process for it: " << std::strerror(errno) << "\n";
         return false;

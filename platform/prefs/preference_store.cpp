@@ -1,7 +1,7 @@
 #include "platform/prefs/preference_store.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/prefs/posix_file_system.h"
 
@@ -18,11 +18,17 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_
     return out;
 }
 
+// The float's bits (memcpy: the web build's libc++ has no std::bit_cast).
+std::uint32_t bitsOf(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 bool sameValue(const PreferenceValue& a, const PreferenceValue& b) {
     if (a.index() != b.index()) return false;
     if (const auto* i = std::get_if<std::int32_t>(&a)) return *i == std::get<std::int32_t>(b);
-    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return bitsOf(std::get<float>(a)) == bitsOf(std::get<float>(b));
 }
 
 std::string quoted(std::string_view key) {

@@ -234,7 +234,7 @@ void RoutineScheduler::takeDue(TimedWaits& t, double now, std::uint64_t frame) {
 void RoutineScheduler::finish(std::uint32_t slot) {
     Slot& s = slots_[slot];
     if (!s.handle) return;
-    const Routine::Handle h = s.handle;
+    Routine::Handle h = s.handle;  // not const: the web build's destroy() is not
     // Clear its queue entry, if it has one (a stale copy the pass already read is harmless).
     // One stopped at a timed wait leaves an entry in that clock's heap.
     const Promise& p = h.promise();
@@ -302,7 +302,7 @@ void RoutineScheduler::resumeDue() {
             nextExtra = extraAt();
         }
         if (k == n) break;
-        const Routine::Handle h = q[k++];
+        Routine::Handle h = q[k++];  // not const: the web build's resume() is not
         if (!h) continue;
         resuming_ = h;
         h.resume();

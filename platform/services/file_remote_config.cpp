@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/background_launch.h"
 #include "platform/base/decimal_text.h"
 
 namespace triform {
@@ -77,21 +78,14 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
     }
 }
 
-FileRemoteConfig::FileRead FileRemoteConfig::readHttps(const HttpsRequest& server) {
-    try {
-        HttpsResult answer = httpsGet(server);
-        if (answer.ok) return parse(answer.body, server.address);
-        FileRead result;
-        result.damaged = true;
-        result.error = "remote config: cannot read " + server.address + ": " + answer.error +
-                       "; the values stay as they were";
-        return result;
-    } catch (const std::exception& e) {
-        FileRead result;
-        result.damaged = true;
-        result.error = "remote config: cannot read " + server.address + ": " + e.what();
-        return result;
-    }
+FileRemoteConfig::FileRead FileRemoteConfig::fromHttps(HttpsResult answer,
+                                                       const std::string& address) {
+    if (answer.ok) return parse(answer.body, address);
+    FileRead result;
+    result.damaged = true;
+    result.error = "remote config: cannot read " + address + ": " + answer.error +
+                   "; the values stay as they were";
+    return result;
 }
 
 FileRemoteConfig::FileRead FileRemoteConfig::parse(const std::string& text,
@@ -232,14 +226,16 @@ void FileRemoteConfig::fetch(double cacheExpirySeconds, std::function<void(Fetch
         a.plan = Plan::Read;
         a.overrides = overrides_;
         a.overHttps = !https_.address.empty();
-        try {
-            a.read = a.overHttps
-                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_)
-                         : std::async(std::launch::async, &FileRemoteConfig::readFile, file_);
-        } catch (const std::exception&) {
-            // No thread to be had: read when the answer is due instead.
-            a.overHttps = false;
-            a.read = std::async(std::launch::deferred, &FileRemoteConfig::readFile, file_);
+        if (a.overHttps) {
+            a.address = https_.address;
+            a.served = httpsGetLater(https_);
+        } else {
+            try {
+                a.read = std::async(backgroundLaunch(), &FileRemoteConfig::readFile, file_);
+            } catch (const std::exception&) {
+                // No thread to be had: read when the answer is due instead.
+                a.read = std::async(std::launch::deferred, &FileRemoteConfig::readFile, file_);
+            }
         }
     }
     status_ = FetchStatus::Pending;
@@ -296,7 +292,9 @@ FetchOutcome FileRemoteConfig::endFetch(Answer& a) {
         case Plan::Cached:
             break;
         case Plan::Read: {
-            FileRead read = a.read.valid() ? a.read.get() : FileRead{};
+            FileRead read =
+                a.overHttps ? (a.served.valid() ? fromHttps(a.served.get(), a.address) : FileRead{})
+                            : (a.read.valid() ? a.read.get() : FileRead{});
             if (read.damaged) {
                 journal_.logError(read.error);
                 endFailure(FetchFailure::Error,
@@ -348,8 +346,8 @@ void FileRemoteConfig::update(double realTimeSeconds) {
         // A server far away is not waited for: its answer, and those asked after it, come
         // with the first update after it has arrived.
         const Answer& next = answers_.front();
-        if (next.overHttps && next.read.valid() &&
-            next.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (next.overHttps && next.served.valid() &&
+            next.served.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             break;
         Answer a = std::move(answers_.front());
         answers_.pop_front();

@@ -1,17 +1,18 @@
 #pragma once
 // The embedded remote configuration backend: the "server" is a JSON file, an object of
-// name -> true/false, number or text, e.g. {"ShowAdsAndroid": false}, read on a worker thread
-// for every fetch that reaches it. Answers are delivered on the main thread by update():
-// the first update() after the call that is at least latency() seconds later (latency 0 by
-// default: the next update). When an answer is due and the read has not finished, update()
-// waits for it, so a given run of frames always gives the same answers in the same frames.
+// name -> true/false, number or text, e.g. {"ShowAdsAndroid": false}, read in the background
+// (a worker thread; in the browser, when the answer is due) for every fetch that reaches it.
+// Answers are delivered on the main thread by update(): the first update() after the call that is
+// at least latency() seconds later (latency 0 by default: the next update). When an answer is due
+// and the read has not finished, update() waits for it, so a given run of frames always gives the
+// same answers in the same frames.
 //
 // The server may instead be an https address (serveFromHttps, from the settings file's
 // "remoteConfig" section): every fetch that reaches it reads the same JSON from there with
-// libcurl (certificates checked, a short timeout; see https_client.h). An https answer is not
-// waited for: it is delivered by the first update() after it has arrived, and a fetch that
-// cannot reach the server, or gets a damaged answer, fails as an error (reported every time)
-// with the values left as they were.
+// libcurl, or the browser's fetch (certificates checked, a short timeout; see https_client.h). An
+// https answer is not waited for: it is delivered by the first update() after it has arrived, and a
+// fetch that cannot reach the server, or gets a damaged answer, fails as an error (reported every
+// time) with the values left as they were.
 //
 // A missing file is reported once (logError naming it) and serves only the values set with
 // set(); a damaged file is reported on every fetch with its line, and that fetch fails with
@@ -112,7 +113,8 @@ private:
         RemoteValues values;
     };
     static FileRead readFile(const std::filesystem::path& file);
-    static FileRead readHttps(const HttpsRequest& server);
+    /// The values of the server's answer to a read of `address`.
+    static FileRead fromHttps(HttpsResult answer, const std::string& address);
     /// The values of one JSON text; `source` names it in messages.
     static FileRead parse(const std::string& text, const std::string& source);
 
@@ -126,8 +128,10 @@ private:
         std::string errorReason;
         double throttleEnd = 0;
         RemoteValues overrides;
-        std::future<FileRead> read;
-        bool overHttps = false;  // delivered only once its read has finished
+        std::future<FileRead> read;  // from the file
+        bool overHttps = false;      // delivered only once `served` has arrived
+        std::future<HttpsResult> served;
+        std::string address;
         std::function<void(FetchOutcome)> fetchDone;
         bool activated = false;
         std::function<void(bool)> activateDone;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -74,6 +75,16 @@ HttpsResult httpsGet(const HttpsRequest& request) {
     result.ok = true;
     result.body = std::move(body.text);
     return result;
+}
+
+std::future<HttpsResult> httpsGetLater(const HttpsRequest& request) {
+    try {
+        return std::async(std::launch::async, httpsGet, request);
+    } catch (const std::exception& e) {
+        std::promise<HttpsResult> failed;
+        failed.set_value({false, {}, std::string("no thread to read with: ") + e.what()});
+        return failed.get_future();
+    }
 }
 
 }  // namespace triform

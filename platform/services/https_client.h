@@ -1,6 +1,7 @@
 #pragma once
-// One HTTPS GET with libcurl, for the outside services that read a small document from a
-// server (the remote configuration). Blocking: call it from a worker thread.
+// One HTTPS GET, for the outside services that read a small document from a server (the
+// remote configuration): with libcurl on the desktop (https_client.cpp), through the browser's
+// fetch in the page (https_client_web.cpp), with the same rules.
 //
 // Safety: https only (also after a redirect; at most 3 redirects), the server's certificate
 // and name are always checked (against `caFile` when given, else the system's trusted
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace triform {
@@ -37,7 +39,12 @@ inline constexpr std::size_t kHttpsMaxBody = 256 * 1024;
 /// httpsGet (later calls do nothing).
 void httpsInit();
 
-/// Reads `request.address`; never throws.
+/// Reads `request.address`, blocking (call it from a worker thread); never throws. The
+/// browser cannot block: there it answers with an error, and httpsGetLater reads.
 HttpsResult httpsGet(const HttpsRequest& request);
+
+/// Starts reading `request.address` in the background (a worker thread; the browser's fetch);
+/// the future is ready once the answer has arrived. Never throws.
+std::future<HttpsResult> httpsGetLater(const HttpsRequest& request);
 
 }  // namespace triform
