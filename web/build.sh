@@ -11,5 +11,5 @@ jobs=${TRIFORM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 TRIFORM_JOBS=$jobs web/build_libs.sh "$build"
 # Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRIFORM_WERROR=ON -DTRIFORM_WINDOW=OFF >/dev/null
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRIFORM_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" "$@"

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/prefs/save_sync.h"
+
 namespace triform {
 
 namespace {
@@ -112,6 +114,7 @@ FileError PosixFileSystem::syncFolder(const std::filesystem::path& folder) {
         if (errno == EINVAL) break;  // this file system has nothing to sync for folders
         if (errno != EINTR) return "fsync: " + errorText(errno);
     }
+    afterFolderFlushed(folder);
     return std::nullopt;
 }
 

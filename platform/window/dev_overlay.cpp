@@ -9,6 +9,7 @@
 
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
+#include "platform/window/gl_dialect.h"
 
 namespace triform {
 
@@ -18,7 +19,7 @@ DevOverlay::DevOverlay(SDL_Window* window, void* glContext) {
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's folder
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(glslVersion());
 }
 
 DevOverlay::~DevOverlay() {

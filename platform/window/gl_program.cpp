@@ -1,16 +1,29 @@
 #include "platform/window/gl_program.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
+#include <string_view>
 #include <vector>
+
+#include "platform/window/gl_dialect.h"
 
 namespace triform {
 
 namespace {
 
+// The source with its "#version 330 core" line, if it has one, as this platform's preamble.
+std::string inDialect(const char* source) {
+    static constexpr std::string_view kDesktop = "#version 330 core\n";
+    std::string_view body(source);
+    if (body.substr(0, kDesktop.size()) == kDesktop) body.remove_prefix(kDesktop.size());
+    return glslPreamble() + std::string(body);
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::string text = inDialect(source);
+    const char* translated = text.c_str();
+    glShaderSource(s, 1, &translated, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

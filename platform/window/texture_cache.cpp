@@ -1,6 +1,6 @@
 #include "platform/window/texture_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "platform/window/utf8.h"
 
-#include <epoxy/gl.h>
 #include <stb_truetype.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,20 +1,21 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
 
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/window/dev_overlay.h"
+#include "platform/window/gl_dialect.h"
+#include "platform/window/main_loop.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_ui.h"
 #include "platform/window/texture_cache.h"
@@ -167,9 +168,7 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(world, options);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    requestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
@@ -182,7 +181,7 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + glContextName() + " context: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_SetSwapInterval(0);  // the host paces frames itself, at the scene's rate
@@ -270,7 +269,10 @@ void WindowHost::Impl::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_RESIZED)
                 updateMapping();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost();
+            // A page's hidden tab comes as HIDDEN, a minimised window as both.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                focusLost();
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
@@ -443,14 +445,13 @@ bool WindowHost::frame() {
         const auto period = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
         m.due = std::max(m.due + period, Clock::now() - period);
-        std::this_thread::sleep_until(m.due);
+        sleepUntilNextFrame(m.due);
     }
     return !m.closed && !m.world.quitRequested();
 }
 
 void WindowHost::run() {
-    while (frame()) {
-    }
+    runMainLoop([this] { return frame(); });
 }
 
 void WindowHost::setFixedFrameSeconds(double seconds) {

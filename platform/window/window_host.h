@@ -1,5 +1,6 @@
 #pragma once
-// The window host: SDL2 and OpenGL 3.3 core. It opens a window, runs the world's frames in
+// The window host: SDL2 and OpenGL 3.3 core (in the browser: WebGL2, see gl_dialect.h,
+// main_loop.h). It opens a window, runs the world's frames in
 // real time at the scene's target frame rate, draws the 3D view and the UI after each frame
 // (the world's render hook), and turns the OS's events into engine input: pointers through
 // PointerRouter, keys and gamepads through KeyControls. Game code never sees SDL or GL; this
@@ -11,7 +12,8 @@
 //      physics steps after a hitch (the game runs slower for that moment instead of the
 //      physics spiralling); the world's render hook draws.
 //   3. Every host part's tick (audio output goes here: see HostPart).
-//   4. The picture is shown; then the host sleeps until the next frame is due.
+//   4. The picture is shown; then the host sleeps until the next frame is due (in the browser
+//      the next animation frame paces it).
 //
 // Decisions of ours:
 // - No target frame rate set (-1): 60 frames a second. The host sleeps; it never spins.
@@ -94,7 +96,8 @@ public:
 
     /// One pass of the loop (see above); false once the window was closed or the game quit.
     bool frame();
-    /// Frames until the window is closed or the game quits.
+    /// Frames until the window is closed or the game quits (in the browser it never returns:
+    /// the page's animation frames go on calling frame(); see main_loop.h).
     void run();
     /// Changes WindowOptions::fixedFrameSeconds (0: real time again).
     void setFixedFrameSeconds(double seconds);

@@ -1,0 +1,42 @@
+// Before the game's main(): the saves folder on IndexedDB, loaded before the game reads it.
+// The game's data folder is $XDG_DATA_HOME/triform, so /saves is mounted as IDBFS; after
+// every flush of a save the game calls Module.triformSyncSaves (platform/prefs/save_sync.h),
+// which copies the folder to IndexedDB, one copy at a time. When IndexedDB is refused (private
+// browsing, a blocked store) the game plays on in memory and the page says so in one line.
+Module["preRun"] = Module["preRun"] || [];
+Module["preRun"].push(function () {
+  ENV["XDG_DATA_HOME"] = "/saves";
+  FS.mkdir("/saves");
+  var kept = typeof indexedDB !== "undefined";
+  var storageOff = function () {
+    kept = false;
+    if (Module["triformStorageOff"]) Module["triformStorageOff"]();
+  };
+  if (kept) {
+    try {
+      FS.mount(IDBFS, {}, "/saves");
+    } catch (e) {
+      storageOff();
+    }
+  } else {
+    storageOff();
+  }
+  if (!kept) return;
+  addRunDependency("saves");
+  FS.syncfs(true, function (err) {
+    if (err) storageOff();
+    removeRunDependency("saves");
+  });
+  var running = false, again = false;
+  var sync = function () {
+    if (!kept) return;
+    if (running) { again = true; return; }
+    running = true;
+    FS.syncfs(false, function (err) {
+      running = false;
+      if (err) storageOff();
+      if (again) { again = false; sync(); }
+    });
+  };
+  Module["triformSyncSaves"] = sync;
+});
