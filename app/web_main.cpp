@@ -1,10 +1,12 @@
 // The game in the page (the browser build's program): the window game on the page's canvas,
-// as large as the page, its saves in the data folder that web/pre.js keeps in IndexedDB.
+// as large as the page, its saves in the data folder that web/pre.js keeps in IndexedDB, and
+// the page's probe for the browser test (page_probe.h).
 
 #include <emscripten/html5.h>
 
 #include <iostream>
 
+#include "app/page_probe.h"
 #include "app/window_game.h"
 
 int main() {
@@ -15,6 +17,7 @@ int main() {
         options.width = static_cast<int>(width);
         options.height = static_cast<int>(height);
     }
+    options.onOpen = triform::attachPageProbe;
     const int status = triform::WindowGame::play(options, std::cerr);
     if (status == triform::WindowGame::kNoWindow)
         std::cerr << "triform: this browser cannot show the game (it needs WebGL2)\n";

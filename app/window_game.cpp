@@ -58,6 +58,7 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     // The simulated ad network's banners and full-screen ads, over the scene's UI.
     host->addOverlay(std::make_unique<AdOverlay>());
     game.launch();
+    if (options.onOpen) options.onOpen(game.world(), *host);
     host->run();
     return 0;
 }

@@ -3,15 +3,22 @@
 // and shown through the window host until the window is closed or the game quits.
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 namespace triform {
+
+class World;
+class WindowHost;
 
 struct WindowGameOptions {
     std::filesystem::path scenesDir = "scenes";
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    /// Called once the window is open, before the first frame (the page's probe); both stay
+    /// valid until play() returns.
+    std::function<void(World&, WindowHost&)> onOpen;
 };
 
 class WindowGame {
