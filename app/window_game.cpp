@@ -26,6 +26,7 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     app.seed =
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     app.realLinks = true;
+    app.adFrequencyCap = true;
     GameApp game(app);
     // The game's log lines go to the terminal; the rest of the journal stays in memory.
     game.world().journal().setSink([](const std::string& line) {
