@@ -46,6 +46,10 @@ void PlayTrafficJam::onTriggerLeave(SceneObject& other) {
     if (it != inside_.end() && --it->second <= 0) inside_.erase(it);
 }
 
+void PlayTrafficJam::onDisable() {
+    inside_.clear();
+}
+
 void PlayTrafficJam::reflect(ClassBuilder<PlayTrafficJam>& c) {
     c.field("soundManagerGamePlayhandler", &PlayTrafficJam::soundManagerGamePlayhandler);
 }

@@ -26,6 +26,8 @@ public:
 
     void onTriggerEnter(SceneObject& other) override;
     void onTriggerLeave(SceneObject& other) override;
+    /// A zone switched off hears no leaves: it starts empty when it comes back.
+    void onDisable() override;
 
     static void reflect(ClassBuilder<PlayTrafficJam>& c);
 
