@@ -1,13 +1,16 @@
 #include "platform/services/file_analytics.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -36,17 +39,18 @@ std::string FileAnalytics::isoTime(std::chrono::system_clock::time_point time) {
 bool FileAnalytics::append(const std::string& line, std::string& problem) const {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    if (!out) {
-        const int err = errno;
-        problem = err != 0 ? std::strerror(err) : "cannot open";
-        return false;
-    }
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        problem = "write failed";
-        return false;
+    const FileDescriptor out = TextFile::openToWrite(file_, true, problem);
+    if (!out.valid()) return false;
+    const std::string text = line + '\n';
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(out.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            problem = n < 0 ? std::strerror(errno) : "write failed";
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 
 #include "platform/base/decimal_text.h"
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -55,20 +55,16 @@ FileRemoteConfig::~FileRemoteConfig() = default;
 
 FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::path& file) {
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::error_code ec;
-            const bool exists = std::filesystem::exists(file, ec);
+        std::string text, error;
+        if (!TextFile::read(file, kMaxFileBytes, text, error)) {
             FileRead result;
             result.missing = true;
             result.error = "remote config: cannot read " + file.string() + ": " +
-                           (exists ? "not readable" : "no such file") +
+                           (error == std::strerror(ENOENT) ? "no such file" : error) +
                            "; only values set in this run are served";
             return result;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return parse(buffer.str(), file.string());
+        return parse(text, file.string());
     } catch (const std::exception& e) {
         FileRead result;
         result.damaged = true;

@@ -13,10 +13,12 @@
 // cannot reach the server, or gets a damaged answer, fails as an error (reported every time)
 // with the values left as they were.
 //
-// A missing file is reported once (logError naming it) and serves only the values set with
-// set(); a damaged file is reported on every fetch with its line, and that fetch fails with
-// the defaults and earlier values left as they were. Entries of other kinds (arrays, objects,
-// null) are reported and skipped.
+// The file is read only when it is a regular file of at most kMaxFileBytes: a named pipe or a
+// device in its place is refused at once, as a file that cannot be read. A file that is
+// missing or cannot be read is reported once (logError naming it) and serves only the values
+// set with set(); a damaged file is reported on every fetch with its line, and that fetch
+// fails with the defaults and earlier values left as they were. Entries of other kinds
+// (arrays, objects, null) are reported and skipped.
 //
 // Controls (scenario `remote ...`) decide how fetches sent from now on are answered:
 // set/setFromText (the server holds KEY = V from now on, above the file), failNext (fail with
@@ -48,6 +50,9 @@ using RemoteValues = std::map<std::string, RemoteValue, std::less<>>;
 
 class FileRemoteConfig final : public RemoteConfig {
 public:
+    /// A larger file is refused, as an https answer is.
+    static constexpr std::size_t kMaxFileBytes = kHttpsMaxBody;
+
     /// Serves `file`; `journal` must outlive this. Nothing is read before the first fetch.
     FileRemoteConfig(std::filesystem::path file, Journal& journal);
     /// Waits for a read still in flight (a small file: moments).
