@@ -51,7 +51,10 @@ const char* kindName(const nlohmann::json& value) {
 FileRemoteConfig::FileRemoteConfig(std::filesystem::path file, Journal& journal)
     : file_(std::move(file)), journal_(journal) {}
 
-FileRemoteConfig::~FileRemoteConfig() = default;
+FileRemoteConfig::~FileRemoteConfig() {
+    closing_->store(true);
+    answers_.clear();  // each read's future waits for its worker, which now ends at once
+}
 
 FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::path& file) {
     try {
@@ -73,9 +76,10 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
     }
 }
 
-FileRemoteConfig::FileRead FileRemoteConfig::readHttps(const HttpsRequest& server) {
+FileRemoteConfig::FileRead FileRemoteConfig::readHttps(
+    const HttpsRequest& server, std::shared_ptr<const std::atomic<bool>> closing) {
     try {
-        HttpsResult answer = httpsGet(server);
+        HttpsResult answer = httpsGet(server, closing.get());
         if (answer.ok) return parse(answer.body, server.address);
         FileRead result;
         result.damaged = true;
@@ -230,7 +234,8 @@ void FileRemoteConfig::fetch(double cacheExpirySeconds, std::function<void(Fetch
         a.overHttps = !https_.address.empty();
         try {
             a.read = a.overHttps
-                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_)
+                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_,
+                                      std::shared_ptr<const std::atomic<bool>>(closing_))
                          : std::async(std::launch::async, &FileRemoteConfig::readFile, file_);
         } catch (const std::exception&) {
             // No thread to be had: read when the answer is due instead.

@@ -27,12 +27,14 @@
 // run: available() false, fetches fail with reason "unavailable"), ok (back to normal,
 // available again).
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,7 +57,8 @@ public:
 
     /// Serves `file`; `journal` must outlive this. Nothing is read before the first fetch.
     FileRemoteConfig(std::filesystem::path file, Journal& journal);
-    /// Waits for a read still in flight (a small file: moments).
+    /// Ends an https read still in flight at once and waits for its worker (moments); a file
+    /// read is small and is waited for.
     ~FileRemoteConfig() override;
     FileRemoteConfig(const FileRemoteConfig&) = delete;
     FileRemoteConfig& operator=(const FileRemoteConfig&) = delete;
@@ -117,7 +120,9 @@ private:
         RemoteValues values;
     };
     static FileRead readFile(const std::filesystem::path& file);
-    static FileRead readHttps(const HttpsRequest& server);
+    /// Reads the server; ends at once when `closing` turns true.
+    static FileRead readHttps(const HttpsRequest& server,
+                              std::shared_ptr<const std::atomic<bool>> closing);
     /// The values of one JSON text; `source` names it in messages.
     static FileRead parse(const std::string& text, const std::string& source);
 
@@ -144,6 +149,8 @@ private:
 
     std::filesystem::path file_;
     HttpsRequest https_;
+    // Raised by the destructor: the https reads in flight end at once.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     Journal& journal_;
     std::map<std::string, bool, std::less<>> defaults_;
     RemoteValues overrides_;
