@@ -1,8 +1,5 @@
 #include "platform/base/run_log.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 namespace triform {
@@ -39,22 +36,13 @@ void RunLog::line(const std::string& text) {
 
 void RunLog::toFile(const std::string& text) {
     if (!file_.valid()) return;
+    std::string problem;
     const bool fits = written_ + text.size() + 1 + kFull.size() <= kMaxFileBytes;
-    const std::string_view parts[] = {fits ? std::string_view(text) : kFull, "\n"};
-    for (std::size_t i = 0; i < (fits ? 2u : 1u); ++i) {
-        std::string_view rest = parts[i];
-        while (!rest.empty()) {
-            const ssize_t n = ::write(file_.get(), rest.data(), rest.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {  // a full disk: the file ends here
-                file_ = FileDescriptor();
-                return;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(n));
-            written_ += static_cast<std::size_t>(n);
-        }
-    }
-    if (!fits) file_ = FileDescriptor();
+    const bool written =
+        fits ? TextFile::writeAll(file_, text, problem) && TextFile::writeAll(file_, "\n", problem)
+             : TextFile::writeAll(file_, kFull, problem);
+    written_ += text.size() + 1;
+    if (!fits || !written) file_ = FileDescriptor();  // full, or a full disk: the file ends here
 }
 
 }  // namespace triform

@@ -83,6 +83,19 @@ FileDescriptor TextFile::openToWrite(const std::filesystem::path& file, bool app
     return d;
 }
 
+bool TextFile::writeAll(const FileDescriptor& file, std::string_view bytes, std::string& error) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing could be written";
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 bool TextFile::read(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
                     std::string& error) {
     out.clear();

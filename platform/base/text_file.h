@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace triform {
 
@@ -51,6 +52,9 @@ public:
     /// (`append`) or emptied first. An invalid descriptor with `error` when it cannot.
     static FileDescriptor openToWrite(const std::filesystem::path& file, bool append,
                                       std::string& error);
+    /// Writes all of `bytes` to `file` (going on after a signal). False with `error` when it
+    /// cannot (a full disk).
+    static bool writeAll(const FileDescriptor& file, std::string_view bytes, std::string& error);
 };
 
 }  // namespace triform

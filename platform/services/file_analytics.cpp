@@ -1,10 +1,6 @@
 #include "platform/services/file_analytics.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -40,19 +36,7 @@ bool FileAnalytics::append(const std::string& line, std::string& problem) const 
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     const FileDescriptor out = TextFile::openToWrite(file_, true, problem);
-    if (!out.valid()) return false;
-    const std::string text = line + '\n';
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(out.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            problem = n < 0 ? std::strerror(errno) : "write failed";
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return out.valid() && TextFile::writeAll(out, line + '\n', problem);
 }
 
 void FileAnalytics::logEvent(std::string_view name) {

@@ -395,9 +395,7 @@ void WindowHost::Impl::drawHint() {
             options.dataDir.empty()
                 ? FileDescriptor()
                 : TextFile::openToWrite(options.dataDir / kHintMark, false, problem);
-        if (mark.valid() && ::write(mark.get(), "seen\n", 5) != 5) {
-            // a full disk: the hint shows again next time
-        }
+        if (mark.valid()) TextFile::writeAll(mark, "seen\n", problem);  // else shown again
         return;
     }
     const float s = mapping.scale();
