@@ -2,10 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/base/run_log.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/audio_output.h"
@@ -19,6 +20,23 @@ bool WindowGame::displayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
+namespace {
+
+// Everything the running game holds, on the heap: in the browser the frames go on after
+// play()'s stack frame is given up (see main_loop.h), so nothing they use may live there.
+// Destroyed host first, then the log, then the game.
+struct Session {
+    Session(const GameAppOptions& app, std::ostream& err)
+        : game(app), log(game.world().journal(), err, app.dataDir / RunLog::kFileName) {}
+    GameApp game;
+    // The game's log lines, those of the start-up included, go to the terminal and to the data
+    // folder's log of this run; the rest of the journal stays in memory.
+    RunLog log;
+    std::unique_ptr<WindowHost> host;
+};
+
+}  // namespace
+
 int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     GameAppOptions app;
     app.scenesDir = options.scenesDir;
@@ -26,12 +44,9 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     app.seed =
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     app.realLinks = true;
-    GameApp game(app);
-    // The game's log lines go to the terminal; the rest of the journal stays in memory.
-    game.world().journal().setSink([](const std::string& line) {
-        if (line.rfind("log ", 0) == 0 || line.rfind("log-error ", 0) == 0)
-            std::clog << line << "\n";
-    });
+    app.adFrequencyCap = true;
+    auto session = std::make_unique<Session>(app, err);
+    GameApp* game = &session->game;
 
     WindowOptions window;
     window.width = options.width;
@@ -40,7 +55,8 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     window.scenesDir = options.scenesDir;
     window.dataDir = app.dataDir;
     std::string error;
-    std::unique_ptr<WindowHost> host = WindowHost::open(game.world(), window, error);
+    session->host = WindowHost::open(game->world(), window, error);
+    WindowHost* host = session->host.get();
     if (!host) {
         err << "triform: " << error << "\n";
         return kNoWindow;
@@ -48,8 +64,8 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     // Sound: the world's audio sources on the default device, muted under a full-screen ad.
     AudioOutputOptions sound;
     sound.scenesDir = options.scenesDir;
-    sound.log = [&game](std::string_view line) { game.world().logError(line); };
-    const auto* ads = dynamic_cast<const SimulatedAdNetwork*>(game.services().adNetwork.get());
+    sound.log = [game](std::string_view line) { game->world().logError(line); };
+    const auto* ads = dynamic_cast<const SimulatedAdNetwork*>(game->services().adNetwork.get());
     sound.adCovering = [ads] { return ads && ads->isShowing(); };
     if (std::unique_ptr<AudioOutput> out = AudioOutput::open(sound, error))
         host->addPart(std::move(out));
@@ -57,8 +73,8 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
         err << "triform: " << error << " (playing on without sound)\n";
     // The simulated ad network's banners and full-screen ads, over the scene's UI.
     host->addOverlay(std::make_unique<AdOverlay>());
-    game.launch();
-    if (options.onOpen) options.onOpen(game.world(), *host);
+    game->launch();
+    if (options.onOpen) options.onOpen(game->world(), *host);
     host->run();
     return 0;
 }

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 
 #include "platform/base/background_launch.h"
 #include "platform/base/decimal_text.h"
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -52,24 +52,23 @@ const char* kindName(const nlohmann::json& value) {
 FileRemoteConfig::FileRemoteConfig(std::filesystem::path file, Journal& journal)
     : file_(std::move(file)), journal_(journal) {}
 
-FileRemoteConfig::~FileRemoteConfig() = default;
+FileRemoteConfig::~FileRemoteConfig() {
+    closing_->store(true);
+    answers_.clear();  // each read's future waits for its worker, which now ends at once
+}
 
 FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::path& file) {
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::error_code ec;
-            const bool exists = std::filesystem::exists(file, ec);
+        std::string text, error;
+        if (!TextFile::read(file, kMaxFileBytes, text, error)) {
             FileRead result;
             result.missing = true;
             result.error = "remote config: cannot read " + file.string() + ": " +
-                           (exists ? "not readable" : "no such file") +
+                           (error == std::strerror(ENOENT) ? "no such file" : error) +
                            "; only values set in this run are served";
             return result;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return parse(buffer.str(), file.string());
+        return parse(text, file.string());
     } catch (const std::exception& e) {
         FileRead result;
         result.damaged = true;
@@ -228,7 +227,7 @@ void FileRemoteConfig::fetch(double cacheExpirySeconds, std::function<void(Fetch
         a.overHttps = !https_.address.empty();
         if (a.overHttps) {
             a.address = https_.address;
-            a.served = httpsGetLater(https_);
+            a.served = httpsGetLater(https_, closing_);
         } else {
             try {
                 a.read = std::async(backgroundLaunch(), &FileRemoteConfig::readFile, file_);

@@ -6,11 +6,15 @@
 // Safety: https only (also after a redirect; at most 3 redirects), the server's certificate
 // and name are always checked (against `caFile` when given, else the system's trusted
 // certificates), the whole exchange ends after `timeoutSeconds`, an answer of more than
-// kMaxBody bytes is refused, and an HTTP status of 400 or more is a failure.
+// kMaxBody bytes is refused, and an HTTP status of 400 or more is a failure. A request can be
+// ended from another thread through a `cancel` flag (the game closing): the worker sees it
+// within a few milliseconds, whatever the server does.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 
 namespace triform {
@@ -39,12 +43,16 @@ inline constexpr std::size_t kHttpsMaxBody = 256 * 1024;
 /// httpsGet (later calls do nothing).
 void httpsInit();
 
-/// Reads `request.address`, blocking (call it from a worker thread); never throws. The
-/// browser cannot block: there it answers with an error, and httpsGetLater reads.
-HttpsResult httpsGet(const HttpsRequest& request);
+/// Reads `request.address`; never throws. When `cancel` (if given) turns true, the exchange
+/// ends at once as a failure.
+/// Blocking: call it from a worker thread. The browser cannot block: there it answers with an
+/// error, and httpsGetLater reads.
+HttpsResult httpsGet(const HttpsRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 /// Starts reading `request.address` in the background (a worker thread; the browser's fetch);
-/// the future is ready once the answer has arrived. Never throws.
-std::future<HttpsResult> httpsGetLater(const HttpsRequest& request);
+/// the future is ready once the answer has arrived. `cancel` as for httpsGet (the page ends
+/// with its tab and does not look at it). Never throws.
+std::future<HttpsResult> httpsGetLater(const HttpsRequest& request,
+                                       std::shared_ptr<const std::atomic<bool>> cancel = {});
 
 }  // namespace triform

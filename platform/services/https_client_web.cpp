@@ -42,11 +42,12 @@ void finished(emscripten_fetch_t* fetch) {
 
 void httpsInit() {}
 
-HttpsResult httpsGet(const HttpsRequest&) {
+HttpsResult httpsGet(const HttpsRequest&, const std::atomic<bool>*) {
     return {false, {}, "the browser reads only in the background (httpsGetLater)"};
 }
 
-std::future<HttpsResult> httpsGetLater(const HttpsRequest& request) {
+std::future<HttpsResult> httpsGetLater(const HttpsRequest& request,
+                                       std::shared_ptr<const std::atomic<bool>>) {
     auto promise = std::make_unique<Promise>();
     std::future<HttpsResult> answer = promise->get_future();
     if (!request.address.starts_with("https://")) {

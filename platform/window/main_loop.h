@@ -9,7 +9,8 @@
 namespace triform {
 
 /// Calls `frame` once a frame until it answers false. In the browser it never returns: the
-/// caller's stack is left as it is (its locals stay alive) and the page calls `frame` on.
+/// caller's stack frame is given up (emscripten unwinds it, and the next calls reuse its
+/// memory), so nothing `frame` uses may live on the stack; the page calls `frame` on.
 void runMainLoop(std::function<bool()> frame);
 
 /// Waits until `due` on the desktop; returns at once in the browser.

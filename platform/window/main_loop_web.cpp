@@ -21,7 +21,7 @@ void onAnimationFrame() {
 
 void runMainLoop(std::function<bool()> frame) {
     loopFrame() = std::move(frame);
-    // 0: at the display's rate (requestAnimationFrame); true: the caller's stack stays.
+    // 0: at the display's rate (requestAnimationFrame); true: the caller does not go on.
     emscripten_set_main_loop(onAnimationFrame, 0, true);
 }
 

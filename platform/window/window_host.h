@@ -97,7 +97,8 @@ public:
     /// One pass of the loop (see above); false once the window was closed or the game quit.
     bool frame();
     /// Frames until the window is closed or the game quits (in the browser it never returns:
-    /// the page's animation frames go on calling frame(); see main_loop.h).
+    /// the page's animation frames go on calling frame(), so the host and the world must not
+    /// live on the caller's stack; see main_loop.h).
     void run();
     /// Changes WindowOptions::fixedFrameSeconds (0: real time again).
     void setFixedFrameSeconds(double seconds);

@@ -19,6 +19,7 @@ if (!pageDir || !screensDir) {
   console.error("usage: node browser_test.js PAGE_DIR SCREENS_DIR");
   process.exit(2);
 }
+fs.rmSync(screensDir, { recursive: true, force: true });
 fs.mkdirSync(screensDir, { recursive: true });
 const chromium = process.env.TRIFORM_CHROMIUM ||
   execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
@@ -56,6 +57,10 @@ async function main() {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  // The game's error lines (its log-error journal lines and aborts) go to the test's output.
+  page.on("console", (m) => {
+    if (process.env.TRIFORM_TRACE || m.type() === "error" || /log-error|Aborted/.test(m.text())) console.log(`page: ${m.text()}`);
+  });
   await page.emulate({
     viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
       isLandscape: true },
