@@ -61,9 +61,13 @@ async function main() {
   page.on("console", (m) => {
     if (process.env.TRIFORM_TRACE || m.type() === "error" || /log-error|Aborted/.test(m.text())) console.log(`page: ${m.text()}`);
   });
+  // TRIFORM_WINDOW_SIZE=1280x720: the desktop window's size at scale 1 instead of the phone, for
+  // pictures beside the window's own (touch stays on).
+  const size = /^(\d+)x(\d+)$/.exec(process.env.TRIFORM_WINDOW_SIZE || "");
   await page.emulate({
-    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-      isLandscape: true },
+    viewport: size ? { width: +size[1], height: +size[2], deviceScaleFactor: 1, hasTouch: true }
+      : { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+        isLandscape: true },
     userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
       "Chrome/156.0 Mobile Safari/537.36",
   });
