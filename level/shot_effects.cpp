@@ -17,14 +17,48 @@ namespace {
 
 constexpr float kBeamWidth = 0.5f;
 
-// The spent beams and effect copies of one world, on a hidden root object of its own.
+// Objects shown for a while and then hidden, to be shown again. Shots of one kind live equally
+// long, so they are spent in the order they were shown: the look for a spare starts after the
+// one taken last, and in steady play the first one looked at is spare.
+struct Ring {
+    std::vector<ObjectRef> objects;
+    std::size_t next = 0;
+
+    // A spare (hidden) object, or nullptr; `hole` gets a slot whose object is gone, if any.
+    SceneObject* take(std::size_t& hole) {
+        hole = objects.size();
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            const std::size_t i = (next + k) % objects.size();
+            SceneObject* o = objects[i].get();
+            if (!o) {
+                hole = i;
+                continue;
+            }
+            if (o->activeSelf()) continue;
+            next = i + 1;
+            return o;
+        }
+        return nullptr;
+    }
+    void add(SceneObject& o, std::size_t hole) {
+        if (hole < objects.size())
+            objects[hole] = ObjectRef(&o);
+        else
+            objects.emplace_back(&o);
+        next = (hole < objects.size() ? hole : objects.size() - 1) + 1;
+    }
+};
+
+// The spent beams and effect copies of one world (a copy per effect template), on a hidden root
+// object of its own that a scene load takes with the rest.
 class ShotPool : public Component {
 public:
-    std::vector<Ref<LineRenderer>> beams;
-    struct Copy {
-        ObjectRef original, copy;
+    Ring beams;
+    struct Copies {
+        ObjectRef original;
+        Ring ring;
     };
-    std::vector<Copy> effects;
+    std::vector<Copies> effects;
 
     static ShotPool& of(World& world) {
         ShotPool* pool = current_.get();
@@ -35,6 +69,11 @@ public:
         current_ = Ref<ShotPool>(pool);
         return *pool;
     }
+    Ring& copiesOf(const ObjectRef& original) {
+        for (Copies& c : effects)
+            if (c.original == original) return c.ring;
+        return effects.emplace_back(Copies{original, {}}).ring;
+    }
 
 private:
     static inline Ref<ShotPool> current_;
@@ -44,47 +83,35 @@ private:
 
 void drawBeam(World& world, Vec3 start, Vec3 end, const std::shared_ptr<Material>& material,
               double seconds) {
-    ShotPool& pool = ShotPool::of(world);
-    std::erase_if(pool.beams, [](const Ref<LineRenderer>& r) { return !r.get(); });
-    LineRenderer* line = nullptr;
-    for (const Ref<LineRenderer>& r : pool.beams) {
-        if (!r->object().activeSelf()) {
-            line = r.get();
-            break;
-        }
+    Ring& ring = ShotPool::of(world).beams;
+    std::size_t hole = 0;
+    SceneObject* beam = ring.take(hole);
+    if (!beam) {
+        beam = &world.createObject("Beam");
+        beam->addComponent<LineRenderer>();
+        ring.add(*beam, hole);
     }
-    if (!line) {
-        SceneObject& beam = world.createObject("Beam");
-        line = &beam.addComponent<LineRenderer>();
-        pool.beams.push_back(Ref<LineRenderer>(line));
-    }
-    SceneObject& beam = line->object();
-    beam.transform().setPosition(start);
+    LineRenderer* line = beam->getComponent<LineRenderer>();
+    beam->transform().setPosition(start);
     line->material = material;
     line->startWidth = kBeamWidth;
     line->endWidth = kBeamWidth;
     line->points.assign({start, end});
-    beam.setActive(true);
-    world.hideLater(beam, seconds);
+    beam->setActive(true);
+    world.hideLater(*beam, seconds);
 }
 
 void spawnEffect(World& world, const ObjectRef& effect, Vec3 at, double seconds) {
     const SceneObject* original = effect.get();
     if (!original) return;
-    ShotPool& pool = ShotPool::of(world);
-    std::erase_if(pool.effects, [](const ShotPool::Copy& c) { return !c.copy || !c.original; });
-    SceneObject* copy = nullptr;
-    for (const ShotPool::Copy& c : pool.effects) {
-        if (c.original.get() == original && !c.copy->activeSelf()) {
-            copy = c.copy.get();
-            break;
-        }
-    }
+    Ring& ring = ShotPool::of(world).copiesOf(effect);
+    std::size_t hole = 0;
+    SceneObject* copy = ring.take(hole);
     if (copy) {
         copy->transform().setPose(at, Quat::identity());
     } else {
         copy = &world.instantiate(*original, at, Quat::identity());
-        pool.effects.push_back({effect, ObjectRef(copy)});
+        ring.add(*copy, hole);
     }
     // Effect templates wait hidden in the scene; the copy is what the player sees.
     copy->setActive(true);
