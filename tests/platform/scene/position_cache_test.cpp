@@ -82,23 +82,7 @@ TEST(TransformWorldPose, HasTheBitsOfPositionAndRotation) {
     RandomScene r(s, 11);
     int compared = 0;
     for (int step = 0; step < 3000; ++step) {
-        SceneObject* o = r.pick();
-        switch (r.draw(4)) {
-            case 0:
-                r.move(*o);
-                break;
-            case 1:
-                r.turn(*o);
-                break;
-            case 2:
-                r.rescale(*o);
-                break;
-            case 3:
-                r.reparent(*o);
-                break;
-            default:
-                if (r.objects.size() < 40) r.add(r.pick());
-        }
+        r.edit(*r.pick(), 40);
         for (SceneObject* x : r.objects) {
             Vec3 p;
             Quat q;
