@@ -33,6 +33,9 @@
 //     objects                  live scene objects.
 //     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
 //                              (the enemies' beams and hit effects) included.
+//     allocs_per_frame_again   the same over two more minutes of play straight after (untimed,
+//                              after enemy_track is taken): steady state, once the spare beams
+//                              and effects cover what the crowd shoots; the goal: 0.
 //     nav_sat_out              share of the run's agent steps in which a resting agent sat out
 //                              of the crowd's step (NavWorld::sittingOutSteps()).
 //     enemy_track              where the enemies stand and face after the run: 16 bits of
@@ -340,6 +343,14 @@ void level6Frame(benchmark::State& state) {
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["enemy_track"] = enemyTrack(world);
+    // Two more minutes, untimed: the spare beams and effects the first made cover them.
+    const std::uint64_t allocations1 = allocationCount();
+    for (int i = 0; i < kLevel6Frames; ++i) {
+        driver.drive();
+        app.runFrame(kFrame);
+    }
+    state.counters["allocs_per_frame_again"] =
+        static_cast<double>(allocationCount() - allocations1) / kLevel6Frames;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "level/shot_effects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/render/line_renderer.h"
@@ -19,33 +20,33 @@ constexpr float kBeamWidth = 0.5f;
 
 // Objects shown for a while and then hidden, to be shown again. Shots of one kind live equally
 // long, so they are spent in the order they were shown: the look for a spare starts after the
-// one taken last, and in steady play the first one looked at is spare.
+// one taken last, and in steady play the first one looked at is spare. When none is, the ring
+// doubles (the new ones wait hidden), so a crowd that shoots more at once than ever before makes
+// new objects a few times in all, not at every shot.
 struct Ring {
     std::vector<ObjectRef> objects;
     std::size_t next = 0;
 
-    // A spare (hidden) object, or nullptr; `hole` gets a slot whose object is gone, if any.
-    SceneObject* take(std::size_t& hole) {
-        hole = objects.size();
+    // A spare (hidden) object; `make` makes a hidden one when the ring must grow.
+    template <class Make>
+    SceneObject& take(Make&& make) {
         for (std::size_t k = 0; k < objects.size(); ++k) {
             const std::size_t i = (next + k) % objects.size();
             SceneObject* o = objects[i].get();
-            if (!o) {
-                hole = i;
-                continue;
-            }
+            if (!o) objects[i] = o = &make();  // taken by something else: made again
             if (o->activeSelf()) continue;
             next = i + 1;
-            return o;
+            return *o;
         }
-        return nullptr;
+        const std::size_t first = objects.size();
+        reserve(std::max<std::size_t>(2 * first, 1), make);
+        next = first + 1;
+        return *objects[first].get();
     }
-    void add(SceneObject& o, std::size_t hole) {
-        if (hole < objects.size())
-            objects[hole] = ObjectRef(&o);
-        else
-            objects.emplace_back(&o);
-        next = (hole < objects.size() ? hole : objects.size() - 1) + 1;
+    // At least `n` objects, the new ones made hidden by `make`.
+    template <class Make>
+    void reserve(std::size_t n, Make&& make) {
+        while (objects.size() < n) objects.emplace_back(&make());
     }
 };
 
@@ -54,6 +55,7 @@ struct Ring {
 class ShotPool : public Component {
 public:
     Ring beams;
+    std::size_t beamsKept = 0;  // what keepSpares asked for in all
     struct Copies {
         ObjectRef original;
         Ring ring;
@@ -79,43 +81,53 @@ private:
     static inline Ref<ShotPool> current_;
 };
 
+SceneObject& newBeam(World& world) {
+    SceneObject& o = world.createObject("Beam");
+    o.setActive(false);
+    o.addComponent<LineRenderer>().points.reserve(2);
+    return o;
+}
+
+// Effect templates wait hidden in the scene, so their copies start hidden too.
+SceneObject& newCopy(World& world, const SceneObject& original, Vec3 at) {
+    return world.instantiate(original, at, Quat::identity());
+}
+
 }  // namespace
 
 void drawBeam(World& world, Vec3 start, Vec3 end, const std::shared_ptr<Material>& material,
               double seconds) {
-    Ring& ring = ShotPool::of(world).beams;
-    std::size_t hole = 0;
-    SceneObject* beam = ring.take(hole);
-    if (!beam) {
-        beam = &world.createObject("Beam");
-        beam->addComponent<LineRenderer>();
-        ring.add(*beam, hole);
-    }
-    LineRenderer* line = beam->getComponent<LineRenderer>();
-    beam->transform().setPosition(start);
+    SceneObject& beam =
+        ShotPool::of(world).beams.take([&world]() -> SceneObject& { return newBeam(world); });
+    LineRenderer* line = beam.getComponent<LineRenderer>();
+    beam.transform().setPosition(start);
     line->material = material;
     line->startWidth = kBeamWidth;
     line->endWidth = kBeamWidth;
     line->points.assign({start, end});
-    beam->setActive(true);
-    world.hideLater(*beam, seconds);
+    beam.setActive(true);
+    world.hideLater(beam, seconds);
 }
 
 void spawnEffect(World& world, const ObjectRef& effect, Vec3 at, double seconds) {
     const SceneObject* original = effect.get();
     if (!original) return;
-    Ring& ring = ShotPool::of(world).copiesOf(effect);
-    std::size_t hole = 0;
-    SceneObject* copy = ring.take(hole);
-    if (copy) {
-        copy->transform().setPose(at, Quat::identity());
-    } else {
-        copy = &world.instantiate(*original, at, Quat::identity());
-        ring.add(*copy, hole);
-    }
-    // Effect templates wait hidden in the scene; the copy is what the player sees.
-    copy->setActive(true);
-    world.hideLater(*copy, seconds);
+    SceneObject& copy = ShotPool::of(world).copiesOf(effect).take(
+        [&]() -> SceneObject& { return newCopy(world, *original, at); });
+    copy.transform().setPose(at, Quat::identity());
+    copy.setActive(true);
+    world.hideLater(copy, seconds);
+}
+
+void keepSpares(World& world, const ObjectRef& effect, std::size_t effects, std::size_t beams) {
+    ShotPool& pool = ShotPool::of(world);
+    pool.beamsKept += beams;
+    pool.beams.reserve(pool.beamsKept, [&world]() -> SceneObject& { return newBeam(world); });
+    const SceneObject* original = effect.get();
+    if (!original || effects == 0) return;
+    pool.copiesOf(effect).reserve(effects, [&]() -> SceneObject& {
+        return newCopy(world, *original, original->transform().position());
+    });
 }
 
 }  // namespace triform

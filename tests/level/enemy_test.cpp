@@ -151,12 +151,13 @@ TEST_F(EnemyTest, AttackShootsEveryStepAndItsBeamsAndEffectsGoByTheirTimers) {
     EXPECT_FALSE(spark.activeSelf());  // the template stays, hidden
 }
 
-// An enemy shooting for a long while: once the first beams and effects are spent, each new shot
-// shows a spent one again, so the count of objects stops growing while the counts on screen are
-// those of fresh objects (two beams per step for 0.2 s, one effect per step for 1 s).
-TEST_F(EnemyTest, SpentShotsAreShownAgainRatherThanMadeAgain) {
+// An enemy shooting for a long while: the spares for a whole attack are made when it starts, and
+// each shot shows a spent one again, so the count of objects does not change from the first shot
+// on, while the counts on screen are those of fresh objects (two beams per step for 0.2 s, one
+// effect per step for 1 s).
+TEST_F(EnemyTest, ShotsShowSparesMadeAtTheStart) {
     enemy({4, 0, 0});
-    seconds(1.5);
+    steps(1);
     const std::size_t objects = world.objectCount();
     seconds(3);
     EXPECT_EQ(world.objectCount(), objects);
