@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <type_traits>
 
@@ -121,14 +120,12 @@ void NavMeshStore::write(const std::string& key, const NavMeshTiles& tiles, std:
     const std::string bytes = NavMeshFile::encode(key, tiles);
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            problem = "navigation: cannot write the baked mesh " + temporary.string();
-            return;
-        }
+    std::string error;
+    const FileDescriptor out = TextFile::openToWrite(temporary, false, error);
+    if (!out.valid() || !TextFile::writeAll(out, bytes, error)) {
+        problem =
+            "navigation: cannot write the baked mesh " + temporary.string() + " (" + error + ")";
+        return;
     }
     std::filesystem::rename(temporary, file, ec);
     if (ec) {
