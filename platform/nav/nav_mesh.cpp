@@ -447,6 +447,7 @@ NavMesh NavMesh::fromTiles(std::shared_ptr<const NavMeshTiles> tiles, std::strin
         empty.error_ = std::string(source) + ": " + why;
         return empty;
     };
+    if (tiles->tiles.empty()) return failed("no tiles to make the mesh of");
     dtNavMeshParams params{};
     rcVcopy(params.orig, tiles->origin.data());
     params.tileWidth = params.tileHeight = tiles->tileWidth;

@@ -141,6 +141,7 @@ std::shared_ptr<const NavMeshTiles> NavMeshFile::decode(std::string_view bytes,
     r.get(maxPolys);
     r.get(polygons);
     if (!r.get(count)) return refuse("cut short");
+    if (count == 0) return refuse("holds no tiles");
     if (!finiteAll(tiles->origin.data(), 3) || !std::isfinite(tiles->tileWidth) ||
         !(tiles->tileWidth > 0) || maxTiles < 1 || maxPolys < 1 || polygons < 0 ||
         count > static_cast<std::uint32_t>(maxTiles) || maxTiles > (1 << 22) ||
