@@ -23,6 +23,9 @@ struct GameAppOptions {
     bool realLinks = false;
     /// The baked navigation meshes (NavMeshStore); empty: defaultNavMeshDir().
     std::filesystem::path navMeshDir;
+    /// The simulated ad network keeps the interstitial frequency cap of the settings file
+    /// (the played game); otherwise it is uncapped (scenarios and tests set their own).
+    bool adFrequencyCap = false;
 };
 
 class GameApp {
