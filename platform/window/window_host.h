@@ -106,6 +106,14 @@ public:
 
     /// Where the window's upper-left corner is on the screen, in screen pixels.
     void screenPosition(int& x, int& y) const;
+    /// True once the OS has reported the window shown or exposed (it is on the screen, at the
+    /// size and position it reports).
+    bool shown() const;
+    /// Where the OS last reported the mouse over the window, in window pixels; false before
+    /// the first report.
+    bool mousePosition(float& x, float& y) const;
+    /// Whether the OS last reported the mouse's left button down (overlays or not).
+    bool mouseButtonHeld() const;
     /// The drawable size in pixels.
     int width() const;
     int height() const;

@@ -53,26 +53,12 @@ protected:
         if (!rt) return {};
         return session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
     }
-    /// A real click at the centre of a widget: xdotool moves the pointer, presses and releases.
-    /// The X server hands the events to the window a moment later, so each half of the click
-    /// waits (a few frames at most) until the window has seen it.
+    /// A real click at the centre of a widget (xdotool), each half waited for until the window
+    /// has seen it (WindowSession).
     void click(const char* path) {
         const auto r = windowRect(object(path));
-        int wx = 0, wy = 0;
-        session_.host().screenPosition(wx, wy);
-        const std::string at = std::to_string(wx + static_cast<int>(r.x + r.width / 2)) + " " +
-                               std::to_string(wy + static_cast<int>(r.y + r.height / 2));
-        pointer("xdotool mousemove --sync " + at + " mousedown 1", 1);
-        pointer("xdotool mouseup 1", 0);
+        ASSERT_TRUE(session_.click(r.x + r.width / 2, r.y + r.height / 2)) << path;
         frames(2);
-    }
-    void pointer(const std::string& cmd, std::size_t held) {
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        frames(1);
-        // A loaded machine can take a while to hand the event over; the wait ends as soon as
-        // the window has it.
-        for (int i = 0; i < 300 && session_.host().pointers().held() != held; ++i) frames(1);
-        EXPECT_EQ(session_.host().pointers().held(), held) << "the window never saw: " << cmd;
     }
     void collectButtons(SceneObject& o,
                         std::vector<std::pair<std::string, RectTransform::Rect>>& out) {
