@@ -18,6 +18,7 @@
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_ui.h"
 #include "platform/window/texture_cache.h"
+#include "platform/window/ui_in_use.h"
 
 namespace triform {
 
@@ -107,6 +108,7 @@ struct WindowHost::Impl {
     KeyControls keys;
     CanvasMapping mapping;
     std::vector<LinkRegion> links;
+    std::vector<RectTransform::Rect> inUse;  // kept: refilled every frame without allocating
     std::vector<std::unique_ptr<HostPart>> parts;
     std::vector<std::unique_ptr<UiOverlay>> overlays;
     std::vector<SDL_GameController*> pads;
@@ -432,7 +434,11 @@ void WindowHost::Impl::draw(double particleSeconds) {
     ui->draw(world, *painter, mapping, links);
     pointers.setLinkRegions(links);
     drawHint();
-    for (const auto& o : overlays) o->draw(world, *painter, mapping);
+    if (!overlays.empty()) uiInUse(world, pointers, links, inUse);
+    for (const auto& o : overlays) {
+        o->uiInUse(inUse);
+        o->draw(world, *painter, mapping);
+    }
     painter->end();
     dev->draw(world);
     if (options.finishDrawing) glFinish();

@@ -51,6 +51,8 @@ public:
     virtual ~UiOverlay() = default;
     /// Draws on top of the scene's UI, in window pixels.
     virtual void draw(World& world, UiPainter& painter, const CanvasMapping& mapping) = 0;
+    /// Before each draw: the UI a player uses this frame (ui_in_use.h), canvas units.
+    virtual void uiInUse(const std::vector<RectTransform::Rect>& /*rects*/) {}
     /// A pointer went down / came up at window pixel (x, y); true swallows it.
     virtual bool pointerDown(World& /*world*/, float /*x*/, float /*y*/) { return false; }
     virtual bool pointerUp(World& /*world*/, float /*x*/, float /*y*/) { return false; }

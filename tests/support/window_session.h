@@ -105,20 +105,37 @@ public:
         };
         const auto end =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
+        // Aimed from the window's position as it reports it.
+        int wx = 0, wy = 0;
+        host_->screenPosition(wx, wy);
         while (!there()) {
+            float mx = -1, my = -1;
+            const bool seen = host_->mousePosition(mx, my);
             if (std::chrono::steady_clock::now() > end) {
-                ADD_FAILURE() << "the window never saw the pointer at " << tx << "," << ty;
+                int sx = 0, sy = 0;
+                host_->screenPosition(sx, sy);
+                ADD_FAILURE() << "the window never saw the pointer at " << tx << "," << ty
+                              << " (the window says it is at " << sx << "," << sy
+                              << "; it last saw the pointer "
+                              << (seen ? "at " + std::to_string(mx) + "," + std::to_string(my)
+                                       : std::string("nowhere"))
+                              << ")";
                 return false;
             }
-            // Aimed from the window's position as it reports it now; if that was stale, the
-            // pointer lands elsewhere in the window, and the next round aims again.
-            int wx = 0, wy = 0;
-            host_->screenPosition(wx, wy);
             // By a neighbour pixel: a move to where the X pointer already is reports nothing.
             const std::string to = std::to_string(wx + tx) + " " + std::to_string(wy + ty);
             const std::string by = std::to_string(wx + tx + 1) + " " + std::to_string(wy + ty);
             if (!xdotool("mousemove " + by + " mousemove " + to)) return false;
             framesUntil(there, 5);
+            // Where the pointer landed in the window tells where the window really is on the
+            // screen, should its reported position be stale: the next round aims from there.
+            float lx = 0, ly = 0;
+            if (!there() && host_->mousePosition(lx, ly) && (lx != mx || ly != my)) {
+                wx += tx - static_cast<int>(std::lround(lx));
+                wy += ty - static_cast<int>(std::lround(ly));
+            } else {
+                host_->screenPosition(wx, wy);
+            }
         }
         return true;
     }
