@@ -25,15 +25,16 @@ bool collect(World& world, const PointerRouter& router, SceneObject& o,
     if (!o.activeInHierarchy()) return false;
     const auto* rt = o.getComponent<RectTransform>();
     const RectTransform::Rect r = rt ? rt->rect(router.mapping().canvas()) : RectTransform::Rect{};
-    bool holds = false;
+    bool self = false, below = false;
     if (rt && (o.getComponent<Button>() || o.getComponent<Slider>()) &&
         reachable(world, router, o, r)) {
         out.push_back(r);
-        holds = true;
+        self = true;
     }
-    for (const auto& child : o.children()) holds = collect(world, router, *child, out) || holds;
-    if (holds && rt && o.getComponent<Image>() && !o.getComponent<Button>()) out.push_back(r);
-    return holds;
+    for (const auto& child : o.children()) below = collect(world, router, *child, out) || below;
+    // A panel: an image round reachable controls of its children.
+    if (below && !self && rt && o.getComponent<Image>()) out.push_back(r);
+    return self || below;
 }
 
 }  // namespace
