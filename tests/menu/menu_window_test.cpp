@@ -6,7 +6,8 @@
 // at (4:3, 16:9, 21:9 and a small 800x600): every button lies on the screen, none covers
 // another of its panel, and no banner the ad overlay drew covers a control a press reaches, a
 // link, the dialogue that is up, or another banner; where a panel leaves a banner its room,
-// the banner is drawn at its anchor.
+// the banner is drawn at its anchor. The consent answers look alike, and the level-complete
+// balance is centred under its caption.
 // Screenshots go to the build folder's window-screens/.
 
 #include <gtest/gtest.h>
@@ -25,9 +26,11 @@
 #include "platform/scene/world.h"
 #include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
@@ -189,6 +192,49 @@ protected:
             EXPECT_TRUE(drawn) << "the banner " << unit << " is not drawn at its anchor";
         }
     }
+    /// Consent without a nudge: the two answers are laid out, coloured and lettered alike, and
+    /// drawn alike (the fill beside each label, in the window's own pixels).
+    void expectAnswersAlike(const char* yes, const char* no) {
+        SceneObject& a = object(yes);
+        SceneObject& b = object(no);
+        const auto ra = windowRect(a), rb = windowRect(b);
+        EXPECT_FLOAT_EQ(ra.width, rb.width);
+        EXPECT_FLOAT_EQ(ra.height, rb.height);
+        EXPECT_FLOAT_EQ(ra.y, rb.y);
+        const Vec3 ca = a.getComponent<Image>()->color, cb = b.getComponent<Image>()->color;
+        EXPECT_TRUE(ca.x == cb.x && ca.y == cb.y && ca.z == cb.z) << "the answers' colours differ";
+        const Text* ta = a.getComponentInChildren<Text>();
+        const Text* tb = b.getComponentInChildren<Text>();
+        ASSERT_TRUE(ta && tb);
+        EXPECT_EQ(ta->fontSize, tb->fontSize);
+        EXPECT_TRUE(ta->color.x == tb->color.x && ta->color.y == tb->color.y &&
+                    ta->color.z == tb->color.z);
+        const std::vector<unsigned char> px = session_.host().readPixels();
+        const auto fill = [&](const RectTransform::Rect& r) {
+            const std::size_t i = (static_cast<std::size_t>(r.y + r.height * 0.15f) *
+                                       static_cast<std::size_t>(session_.host().width()) +
+                                   static_cast<std::size_t>(r.x + r.width * 0.04f)) *
+                                  4;
+            return std::vector<int>{px[i], px[i + 1], px[i + 2]};
+        };
+        EXPECT_EQ(fill(ra), fill(rb)) << "the answers are drawn in different colours";
+    }
+    /// The middle of the bright ink (a light label on a dark panel) inside a widget's
+    /// rectangle, in window pixels along x; -1 without ink.
+    float inkCentre(const std::vector<unsigned char>& px, const char* path) {
+        const auto r = windowRect(object(path));
+        const int w = session_.host().width();
+        int first = -1, last = -1;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+                const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+                if (px[i] + px[i + 1] + px[i + 2] < 3 * 120) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        return first < 0 ? -1.0f : (static_cast<float>(first) + static_cast<float>(last)) / 2;
+    }
     /// A screenshot "NAME-SHAPE.png".
     void shot(const std::string& name, const char* shape) { save(name + "-" + shape + ".png"); }
     static std::string lastName(const std::string& path) {
@@ -240,6 +286,7 @@ TEST_F(MenuWindow, EveryPanelAndDialogueKeepsItsControlsClearOfTheBannersAtEvery
         settle();
         ASSERT_TRUE(world().findByPath("/Consent/TermsPanel"));
         expectBannersClear("the consent screen", "/Consent", "/Consent/TermsPanel");
+        expectAnswersAlike("/Consent/TermsPanel/Yes", "/Consent/TermsPanel/No");
         shot("consent", s.name);
         test::pressButton(world(), "/Consent/TermsPanel/Yes");
         frames(10);
@@ -310,6 +357,15 @@ TEST_F(MenuWindow, EveryPanelAndDialogueKeepsItsControlsClearOfTheBannersAtEvery
             settle();
             expectButtonsLaidOut(e.dialogue, e.dialogue);
             expectBannersClear(e.dialogue, "/Canvas", e.dialogue);
+            if (e.dialogue == std::string("/Canvas/LevelCompleteDialogue")) {
+                // The balance ("   " and the number) sits centred under its caption.
+                const std::vector<unsigned char> px = session_.host().readPixels();
+                const float caption = inkCentre(px, "/Canvas/LevelCompleteDialogue/BalanceCaption");
+                const float balance = inkCentre(px, "/Canvas/LevelCompleteDialogue/Balance");
+                ASSERT_GT(caption, 0);
+                ASSERT_GT(balance, 0);
+                EXPECT_NEAR(balance, caption, 3) << "the balance is off its caption's centre";
+            }
             shot("level-" + lastName(e.dialogue), s.name);
         }
         session_.close();
