@@ -8,9 +8,10 @@
 // that waits on the outside waits on the clock, with a generous deadline, for the window's own
 // report: before the first press, that the window is on the screen at the size it was opened
 // with; after a move, that the window saw the pointer where it was meant to go (in window
-// pixels, so a stale screen position shows and is put right); after a press or release, that
-// the window's pointers are down or up. Game time stays fixed frames, so what the game does in
-// between does not depend on the machine.
+// pixels, so a stale screen position shows and is put right; where the window saw nothing at
+// all, the X server's own geometry of the mapped window is the next aim); after a press or
+// release, that the window saw the button go down or up. Game time stays fixed frames, so
+// what the game does in between does not depend on the machine.
 //
 // xdotool's `mousemove --sync` to the spot the pointer is already at waits 15 s for a motion
 // that never comes; moves here are plain and the window's report is the sync.
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,10 +114,14 @@ public:
             float mx = -1, my = -1;
             const bool seen = host_->mousePosition(mx, my);
             if (std::chrono::steady_clock::now() > end) {
-                int sx = 0, sy = 0;
+                int sx = 0, sy = 0, xx = 0, xy = 0;
                 host_->screenPosition(sx, sy);
+                const bool mapped = serverPosition(xx, xy);
                 ADD_FAILURE() << "the window never saw the pointer at " << tx << "," << ty
                               << " (the window says it is at " << sx << "," << sy
+                              << ", the X server "
+                              << (mapped ? std::to_string(xx) + "," + std::to_string(xy)
+                                         : std::string("has it nowhere visible"))
                               << "; it last saw the pointer "
                               << (seen ? "at " + std::to_string(mx) + "," + std::to_string(my)
                                        : std::string("nowhere"))
@@ -129,11 +135,13 @@ public:
             framesUntil(there, 5);
             // Where the pointer landed in the window tells where the window really is on the
             // screen, should its reported position be stale: the next round aims from there.
+            // Where it saw nothing at all, the X server is asked where the window is mapped.
             float lx = 0, ly = 0;
-            if (!there() && host_->mousePosition(lx, ly) && (lx != mx || ly != my)) {
+            if (there()) break;
+            if (host_->mousePosition(lx, ly) && (lx != mx || ly != my)) {
                 wx += tx - static_cast<int>(std::lround(lx));
                 wy += ty - static_cast<int>(std::lround(ly));
-            } else {
+            } else if (!serverPosition(wx, wy)) {
                 host_->screenPosition(wx, wy);
             }
         }
@@ -171,6 +179,22 @@ public:
     }
 
 private:
+    /// Where the X server has the game's window mapped (upper-left corner, screen pixels);
+    /// false when it has none visible.
+    static bool serverPosition(int& x, int& y) {
+        FILE* out = popen(
+            "xdotool search --onlyvisible --name '^Triform$' getwindowgeometry --shell 2>/dev/null",
+            "r");
+        if (!out) return false;
+        bool gotX = false, gotY = false;
+        char line[128];
+        while (std::fgets(line, sizeof line, out)) {
+            if (std::sscanf(line, "X=%d", &x) == 1) gotX = true;
+            if (std::sscanf(line, "Y=%d", &y) == 1) gotY = true;
+        }
+        pclose(out);
+        return gotX && gotY;
+    }
     bool framesUntil(const std::function<bool()>& done, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
