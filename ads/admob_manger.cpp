@@ -5,8 +5,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "ads/video_not_ready_notice.h"
 #include "core/game_settings.h"
 #include "core/mediation_settings.h"
+#include "core/stored_balance.h"
 #include "core/stored_keys.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/services_system.h"
@@ -246,8 +248,11 @@ void AdmobManger::RequestRewardBasedVideo() {
 
 void AdmobManger::showVideo() {
     if (rewardBasedVideo && rewardBasedVideo->isRewardedLoaded() &&
-        rewardBasedVideo->showRewarded())
+        rewardBasedVideo->showRewarded()) {
         ownVideoOnScreen_ = true;
+        return;
+    }
+    VideoNotReadyNotice::showIn(world());
 }
 
 void AdmobManger::UserOptToWatchAd(int level) {
@@ -266,15 +271,19 @@ void AdmobManger::HandleRewardBasedVideoRewarded(double amount, const std::strin
 }
 
 void AdmobManger::HandleRewardBasedVideoClosed() {
-    if (!ownVideoOnScreen_) return;  // AdService's video: its own handlers pay
+    if (!ownVideoOnScreen_) {
+        // AdService's video: its own handlers pay. The shared video is spent all the same, and
+        // the fail dialogue's button would stay dead without a new one.
+        RequestRewardBasedVideo();
+        return;
+    }
     ownVideoOnScreen_ = false;
     world().log("HandleRewardBasedVideoClosed event received");
     PreferenceStore& prefs = world().prefs();
     if (clickvalue >= 2 && clickvalue <= kLevelCount) {
         prefs.setInt(kSelectedLevelKey, clickvalue);
     } else if (clickvalue == kXpCode) {
-        const int xp = prefs.getInt(kXpKey, kXpDefault) + kXpReward;
-        prefs.setInt(kXpKey, xp);
+        const int xp = addToStoredBalance(prefs, kXpKey, kXpDefault, kXpReward);
         showBalance(xp);
     }
     RequestRewardBasedVideo();

@@ -10,7 +10,8 @@
 //     "links": {"gamePlayOtherTitle1": "https://...", ...},
 //     "adManager": {"AppID": "...", "BannerID": "...", "BigBannerID": "...", "RewardedID": "...",
 //                   "BigBannerID2": "...", "InterstitialID": "...", "InterstitialID2": "..."},
-//     "remoteConfig": {"address": "https://...", "caFile": "certs/ca.pem", "timeoutSeconds": 5}
+//     "remoteConfig": {"address": "https://...", "caFile": "certs/ca.pem", "timeoutSeconds": 5},
+//     "adNetwork": {"interstitialFirstSeconds": 60, "interstitialEverySeconds": 120}
 //   }
 //
 // Every section is optional. "adManager" holds the application id and the six unit ids of the
@@ -18,16 +19,20 @@
 // the server of the remote configuration: an https address (no other scheme), an optional
 // file of trusted certificates (relative to the settings file's folder; absent: the system's)
 // and a timeout in seconds (0.5 to 30, default 5); without an address the embedded file
-// backend serves. "ads" takes exactly the names above (the MediationSettings
-// fields that are settings); each value is a non-empty text without spaces (ids appear in
-// journal lines). "links" maps a link name to an http or https address; the names the game
-// uses are the kLink... constants below, and other names are kept for later use.
+// backend serves. "adNetwork" is the ad network's frequency cap for interstitials, as a
+// publisher sets it in the network's console: none in the first N seconds of a run, then at
+// most one per M seconds (each 0 to 3600; built in: 60 and 120). "ads" takes exactly the names
+// above (the MediationSettings fields that are settings); each value is a non-empty text without
+// spaces (ids appear in journal lines). "links" maps a link name to an http or https address; the
+// names the game uses are the kLink... constants below, and other names are kept for later use.
 //
-// Bad data never stops the game. A file that cannot be read or parsed leaves every built-in
-// value in place; a bad entry (unknown ad name, wrong kind of value, bad address) keeps the
-// built-in value of that entry only. Each problem is one "log-error" line naming the file and
-// line: "scenes/settings.json:7: ...".
+// The file is read only when it is a regular file of at most kMaxFileBytes (a named pipe or a
+// device in its place is refused at once). Bad data never stops the game. A file that cannot
+// be read or parsed leaves every built-in value in place; a bad entry (unknown ad name, wrong
+// kind of value, bad address) keeps the built-in value of that entry only. Each problem is one
+// "log-error" line naming the file and line: "scenes/settings.json:7: ...".
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,6 +45,8 @@ class GameSettings {
 public:
     /// The settings file's name inside the scenes folder.
     static constexpr const char* kFileName = "settings.json";
+    /// A larger settings file is refused (the shipped one has a few kilobytes).
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     // Link names. GameManager's three store-link buttons (`rateus` is the first):
     static constexpr std::string_view kLinkGamePlayOtherTitle1 = "gamePlayOtherTitle1";
@@ -86,8 +93,18 @@ public:
     /// The server as read; valid until the next load or reset.
     static const RemoteServer& remoteServer();
 
-    /// Puts the links, the ad manager's ids and the remote server back to the built-in values
-    /// (MediationSettings has its own reset).
+    /// The ad network's interstitial frequency cap (section "adNetwork"), seconds.
+    struct InterstitialCap {
+        double firstSeconds = 60;   ///< none displayed in the first this many seconds of a run
+        double everySeconds = 120;  ///< then at most one per this many seconds
+    };
+    /// The largest value either cap setting may take.
+    static constexpr double kMaxCapSeconds = 3600;
+    /// The cap as read; valid until the next load or reset.
+    static const InterstitialCap& interstitialCap();
+
+    /// Puts the links, the ad manager's ids, the remote server and the ad cap back to the built-in
+    /// values (MediationSettings has its own reset).
     static void resetToInitial();
 };
 

@@ -41,8 +41,13 @@ public:
     /// Seconds of real time per frame (1/60 unless setFrameRate changed it).
     double frameSeconds() const { return 1.0 / frameRate_; }
     double frameRate() const { return frameRate_; }
-    /// Frames per second from now on; must be above 0.
-    void setFrameRate(double hz) { frameRate_ = hz; }
+    /// Frames per second from now on, 1 to 10000; false (the rate unchanged) for any other.
+    /// Slower frames would each owe the world more than its physics steps per frame.
+    bool setFrameRate(double hz) {
+        if (!(hz >= 1 && hz <= 10000)) return false;
+        frameRate_ = hz;
+        return true;
+    }
     /// Runs `n` frames.
     void runFrames(std::int64_t n);
     /// Seconds of real time the scenario has run, across restarts.
@@ -59,6 +64,8 @@ public:
     // service in use.
     bool setAdFill(bool fill, std::string& error);
     bool setAdLatency(double seconds, std::string& error);
+    /// The network's interstitial frequency cap (seconds; the runner's network starts uncapped).
+    bool setAdCap(double firstSeconds, double everySeconds, std::string& error);
     /// The player closes the full-screen ad on screen / the rewarded video plays to its end.
     bool closeAd(std::string& error);
     bool finishRewarded(std::string& error);
@@ -83,7 +90,8 @@ private:
 
     // The outside world, replayed onto every new application.
     bool adFill_ = true;
-    double adLatency_ = -1;  // below 0: the network's default
+    double adLatency_ = -1;                   // below 0: the network's default
+    double adCapFirst_ = 0, adCapEvery_ = 0;  // 0, 0: uncapped
     std::vector<std::pair<std::string, std::string>> remoteValues_;
     RemoteMode remoteMode_ = RemoteMode::Ok;
     double throttleEnd_ = 0;  // on the realTime() clock
