@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
+#include "platform/window/model_cache.h"
 #include "platform/window/texture_cache.h"
 
 namespace triform {
@@ -35,13 +36,16 @@ const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 // and the pixel is left with one shadow tap (the sampler's own 2 x 2 filter), the fog and, for
 // textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTint;
 uniform mat4 uModel, uViewProj, uLight;
 uniform mat3 uNormal;
-uniform vec3 uSun, uEye;
+uniform vec3 uSun, uEye, uColor;
 out vec3 vToEye; out vec2 vUv; out vec3 vLight; out vec3 vAmbient; out vec3 vDirect;
+out vec3 vTint; out float vPainted;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vToEye = uEye - w.xyz;
@@ -49,23 +53,29 @@ void main() {
     if (dot(n, vToEye) < 0.0) n = -n;  // the far side of a plane seen from below
     vAmbient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
     vDirect = vec3(1.0, 0.96, 0.88) * (0.8 * max(dot(n, -uSun), 0.0));
+    // A model's painted parts take the renderer's colour (and texture); the rest keep their own.
+    vTint = aTint.rgb * mix(vec3(1.0), uColor, aTint.a);
+    vPainted = aTint.a;
     vUv = aUv;
     vLight = (uLight * w).xyz;  // an orthographic light: w stays 1
     gl_Position = uViewProj * w;
 })";
 
 const char* kLitFs = R"(
+precision highp float;
+precision highp sampler2DShadow;
 in vec3 vToEye; in vec2 vUv; in vec3 vLight; in vec3 vAmbient; in vec3 vDirect;
+in vec3 vTint; in float vPainted;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec3 uColor, uFog;
+uniform vec3 uFog;
 uniform float uFogDensity;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
-    vec3 base = uColor * texture(uTex, vUv).rgb;
+    vec3 base = vTint * mix(vec3(1.0), texture(uTex, vUv).rgb, vPainted);
 #else
-    vec3 base = uColor;
+    vec3 base = vTint;
 #endif
     vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
     float clear = exp2(-length(vToEye) * uFogDensity);
@@ -292,7 +302,9 @@ unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
+SceneRenderer::SceneRenderer(TextureCache& textures)
+    : textures_(textures),
+      models_(std::make_unique<ModelCache>(textures.folder(), textures.logger())) {
     std::string e;
     const std::string flatFs = std::string("#version 330 core\n") + kLitFs;
     const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kLitFs;
@@ -507,6 +519,11 @@ void SceneRenderer::collect(World& world) {
                     local = Mat4::scaling({1, 1, s.x > 0 ? s.z / s.x : 1});
                     break;
             }
+            if (!r->model.empty())
+                if (const Mesh* model = models_->get(r->model, r->node)) {
+                    mesh = model;
+                    local = Mat4{};
+                }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
             Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
             Vec3 flat;
@@ -671,6 +688,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the built-in shapes' tint: white, painted
     const Lit* current = nullptr;
     unsigned boundTexture = 0, boundVao = 0;
     for (const Item& it : items_) {

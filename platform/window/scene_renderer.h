@@ -1,8 +1,9 @@
 #pragma once
 // The 3D view: every enabled MeshRenderer on an active object, drawn from the current camera
-// with its colour and its material's main texture, lit by one directional light (the sun)
-// with a shadow map, over a sky, with fog towards the horizon; line renderers as flat strips
-// facing the camera; particle systems as soft points the host simulates.
+// as its built-in shape or its model (ModelCache) with its colour and its material's main texture,
+// lit by one directional light (the sun) with a shadow map, over a sky, with fog towards the
+// horizon; line renderers as flat strips facing the camera; particle systems as soft points the
+// host simulates.
 //
 // Decisions of ours:
 // - The sun stands high in the south-west; the shadow map covers 80 m around the point the
@@ -42,6 +43,7 @@
 #include "platform/scene/handle.h"
 #include "platform/window/gl_math.h"
 #include "platform/window/gl_program.h"
+#include "platform/window/model_cache.h"
 
 namespace triform {
 
@@ -71,12 +73,7 @@ public:
     int drawnMeshes() const { return drawnMeshes_; }
 
 private:
-    struct Mesh {
-        unsigned vao = 0, vbo = 0;
-        int count = 0;
-        float radius = 0;  // of the sphere about its origin that holds it
-        Vec3 extent;       // half sizes of the box about its origin that holds it
-    };
+    using Mesh = DrawMesh;
     struct Item {  // one mesh to draw this frame
         const Mesh* mesh;
         Mat4 model;
@@ -117,6 +114,7 @@ private:
     void drawParticles(int height, const Camera& camera);
 
     TextureCache& textures_;
+    std::unique_ptr<ModelCache> models_;
     GlProgram litFlat_, litTextured_, depth_, sky_, sun_, flat_, points_;
     Lit flatLit_, texturedLit_;
     std::string error_;
