@@ -13,7 +13,8 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color)
         .field("model", &MeshRenderer::model)
-        .field("node", &MeshRenderer::node);
+        .field("node", &MeshRenderer::node)
+        .field("fit", &MeshRenderer::fit);
 }
 
 }  // namespace triform

@@ -5,10 +5,11 @@
 // material.
 //
 // A model (a .glb file that tools/assetgen writes, relative to the scenes folder) is drawn at
-// its own size under the object's transform; `node` picks one part of it and what hangs below,
-// in that part's own frame, so a wheel's object places and turns the model's wheel. The parts the
-// model paints take the material's texture and colour (a skin); the rest keep the file's
-// colours. A model that cannot be read draws the built-in shape instead (`mesh` and `size`).
+// its own size under the object's transform, or fitted to `size`; `node` picks one part of it and
+// what hangs below, in that part's own frame, so a wheel's object places and turns the model's
+// wheel. The parts the model paints take the material's texture and colour (a skin); the rest keep
+// the file's colours. A model that cannot be read draws the built-in shape instead (`mesh` and
+// `size`).
 
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     std::string model;
     /// The model's node to draw with the nodes below it; empty: the whole model.
     std::string node;
+    /// True: the model is stretched so the box that holds it fills `size` about the object's
+    /// origin (a rock or a hedge given its collider's size); false: drawn at its own size.
+    bool fit = false;
 
     /// True when `color` replaces the material's colour.
     bool hasColorOverride() const { return color.x >= 0 && color.y >= 0 && color.z >= 0; }

@@ -53,7 +53,13 @@ const DrawMesh* ModelCache::get(const std::string& name, const std::string& node
     }
     auto mesh = std::make_unique<DrawMesh>();
     float r2 = 0;
+    mesh->low = {vertices[0].px, vertices[0].py, vertices[0].pz};
+    mesh->high = mesh->low;
     for (const ModelVertex& v : vertices) {
+        mesh->low = {std::min(mesh->low.x, v.px), std::min(mesh->low.y, v.py),
+                     std::min(mesh->low.z, v.pz)};
+        mesh->high = {std::max(mesh->high.x, v.px), std::max(mesh->high.y, v.py),
+                      std::max(mesh->high.z, v.pz)};
         r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
         mesh->extent = {std::max(mesh->extent.x, std::fabs(v.px)),
                         std::max(mesh->extent.y, std::fabs(v.py)),

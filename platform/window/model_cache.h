@@ -26,6 +26,7 @@ struct DrawMesh {
     int count = 0;     // vertices
     float radius = 0;  // of the sphere about its origin that holds it
     Vec3 extent;       // half sizes of the box about its origin that holds it
+    Vec3 low, high;    // the tightest box that holds it
 };
 
 class ModelCache {

@@ -19,7 +19,7 @@ namespace triform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 1024;  // the lit shader's kStep is half a texel of it
 // The shadow map's polygon offset against acne: 1.5 times the slope plus 3 steps of a 24-bit depth,
 // written in the 16-bit map's steps (each 256 of those).
 constexpr float kShadowSlopeOffset = 1.5f, kShadowUnitOffset = 3.0f / 256.0f;
@@ -33,8 +33,8 @@ const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 
 // The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
 // highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
-// and the pixel is left with one shadow tap (the sampler's own 2 x 2 filter), the fog and, for
-// textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
+// and the pixel is left with two shadow taps (each the sampler's own 2 x 2 filter), the fog and,
+// for textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
 precision highp float;
 layout(location = 0) in vec3 aPos;
@@ -77,7 +77,11 @@ void main() {
 #else
     vec3 base = vTint;
 #endif
-    vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
+    // Two filtered taps a texel apart across the diagonal: each is the sampler's own 2 x 2
+    // comparison, so the pair is a soft 3 x 3 edge instead of the map's stairs.
+    const vec3 kStep = vec3(0.5 / 1024.0, 0.5 / 1024.0, 0.0);  // half a texel of kShadowSize
+    float sun = 0.5 * (texture(uShadow, vLight + kStep) + texture(uShadow, vLight - kStep));
+    vec3 c = base * (vAmbient + vDirect * sun);
     float clear = exp2(-length(vToEye) * uFogDensity);
     outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
@@ -523,6 +527,16 @@ void SceneRenderer::collect(World& world) {
                 if (const Mesh* model = models_->get(r->model, r->node)) {
                     mesh = model;
                     local = Mat4{};
+                    if (r->fit) {
+                        // Its box onto the size's box: scaled about the box's centre.
+                        const Vec3 span = model->high - model->low;
+                        const auto ratio = [](float want, float have) {
+                            return have > 1e-6f ? want / have : 1.0f;
+                        };
+                        const Vec3 k{ratio(s.x, span.x), ratio(s.y, span.y), ratio(s.z, span.z)};
+                        local = Mat4::translation(-((model->low + model->high) * 0.5f).scaled(k)) *
+                                Mat4::scaling(k);
+                    }
                 }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
             Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};

@@ -18,9 +18,10 @@
 //   would land on nothing, and it would fill most of the shadow map.
 // - Materials are opaque; a texture's alpha is ignored in the 3D view.
 // - Drawn for a software rasteriser as much as for a GPU: light worked out at the vertices (the
-//   meshes are faceted or finely tessellated, the sun has no highlight), one filtered shadow
-//   tap per pixel, a texture tap only for meshes with a texture file, the sky's gradient at the
-//   corners of a screen grid, and nothing outside the camera's view (or the sun's box) sent.
+//   meshes are faceted or finely tessellated, the sun has no highlight), two filtered shadow
+//   taps per pixel (soft edges), a texture tap only for meshes with a texture file, the sky's
+//   gradient at the corners of a screen grid, and nothing outside the camera's view (or the sun's
+//   box) sent.
 // - No colour clear when a camera draws: every pixel gets a mesh or, wherever none is, the sky,
 //   which is drawn at the far plane over the whole screen. A software rasteriser pays for a
 //   clear like for a full-screen pass.

@@ -431,7 +431,22 @@ Model sceneryModel() {
         }
     }
     m.mesh(m.node("Bush")).rock({0, 0.5f, 0}, {1.8f, 1.1f, 1.6f}, 0.3f, 5, leaf);
-    m.mesh(m.node("Rock")).rock({0, 0.6f, 0}, {2.4f, 1.5f, 2.0f}, 0.35f, 9, stone);
+    // Centred on their origin, to be fitted to a level piece's box: a boulder, a tree's trunk
+    // and crown, a hedge of lumps.
+    m.mesh(m.node("Rock")).rock({}, {2.4f, 1.5f, 2.0f}, 0.35f, 9, stone);
+    m.mesh(m.node("Trunk"))
+        .lathe({{0.5f, -0.5f}, {0.34f, -0.3f}, {0.3f, 0.5f}, {0, 0.5f}}, {}, 1, 7, bark);
+    {
+        Mesh& c = m.mesh(m.node("Crown"));
+        c.rock({}, {1, 1, 1}, 0.22f, 21, leaf);
+        c.rock({0.18f, 0.2f, 0.1f}, {0.6f, 0.6f, 0.6f}, 0.3f, 22, leafDark);
+    }
+    {
+        Mesh& h = m.mesh(m.node("Hedge"));
+        for (int k = 0; k < 5; ++k)
+            h.rock({0, 0, -0.4f + static_cast<float>(k) * 0.2f}, {1, 1, 0.3f}, 0.25f,
+                   30 + static_cast<unsigned>(k), k % 2 ? leafDark : leaf);
+    }
     {
         Mesh& f = m.mesh(m.node("Fence"));  // 4 m of wooden fence along z
         for (int k = 0; k < 3; ++k)
@@ -498,6 +513,57 @@ Model sceneryModel() {
         }
     }
     m.mesh(m.node("Hill")).rock({0, 0, 0}, {60, 24, 50}, 0.25f, 13, grass);
+    // Traffic, centred, to be fitted to the level's boxes: a car, a van and a bus, their
+    // bodies painted in the renderer's colour.
+    const auto tyres = [&](Mesh& v, float halfWidth, float radius, float y,
+                           std::initializer_list<float> axles) {
+        for (float z : axles)
+            for (float side : {-1.0f, 1.0f})
+                v.lathe({{0, -0.12f}, {radius, -0.12f}, {radius, 0.12f}, {0, 0.12f}},
+                        {side * (halfWidth - 0.1f), y, z}, 0, 10, dark);
+    };
+    {
+        Mesh& v = m.mesh(m.node("Traffic"));  // 1.8 x 1.4 x 4.2
+        v.box({-0.9f, -0.45f, -2.1f}, {0.9f, 0.2f, 2.1f}, paint, 0.12f);
+        v.extrudeX({{-1.2f, 0.2f}, {1.0f, 0.2f}, {0.5f, 0.7f}, {-0.9f, 0.7f}}, -0.78f, 0.78f,
+                   paint);
+        for (float sd : {-1.0f, 1.0f})
+            sidePanel(v, sd * 0.79f,
+                      {{-0.85f, 0.26f}, {0.9f, 0.26f}, {0.48f, 0.64f}, {-0.75f, 0.64f}}, glass);
+        v.face({{-0.7f, 0.25f, 1.03f},
+                {0.7f, 0.25f, 1.03f},
+                {0.7f, 0.66f, 0.56f},
+                {-0.7f, 0.66f, 0.56f}},
+               glass);
+        for (float sd : {-1.0f, 1.0f})
+            limbBox(v, {sd * 0.6f, -0.1f, 2.1f}, {0.34f, 0.14f, 0.04f}, lamp, 0);
+        tyres(v, 0.9f, 0.35f, -0.35f, {1.35f, -1.35f});
+    }
+    {
+        Mesh& v = m.mesh(m.node("Van"));  // 2.2 x 2.2 x 5
+        v.extrudeX({{-2.5f, -0.8f}, {2.5f, -0.8f}, {2.5f, 0.1f}, {2.0f, 1.1f}, {-2.5f, 1.1f}},
+                   -1.1f, 1.1f, paint);
+        v.face({{-0.95f, 0.2f, 2.46f},
+                {0.95f, 0.2f, 2.46f},
+                {0.95f, 0.95f, 2.08f},
+                {-0.95f, 0.95f, 2.08f}},
+               glass);
+        for (float sd : {-1.0f, 1.0f})
+            sidePanel(v, sd * 1.11f, {{1.0f, 0.2f}, {2.1f, 0.2f}, {1.8f, 0.9f}, {1.0f, 0.9f}},
+                      glass);
+        tyres(v, 1.1f, 0.42f, -0.75f, {1.6f, -1.6f});
+    }
+    {
+        Mesh& v = m.mesh(m.node("Bus"));  // 2.5 x 3 x 10
+        v.box({-1.25f, -1.2f, -5}, {1.25f, 1.5f, 5}, paint, 0.15f);
+        for (float sd : {-1.0f, 1.0f})
+            sidePanel(v, sd * 1.26f, {{-4.6f, 0.3f}, {4.6f, 0.3f}, {4.6f, 1.2f}, {-4.6f, 1.2f}},
+                      glass);
+        v.face(
+            {{-1.1f, 0.1f, 5.01f}, {1.1f, 0.1f, 5.01f}, {1.1f, 1.3f, 5.01f}, {-1.1f, 1.3f, 5.01f}},
+            glass);
+        tyres(v, 1.25f, 0.5f, -1.1f, {3.3f, -3.3f});
+    }
     // The town: 26 m blocks of `height` with window rows, a cornice and roof clutter.
     for (int height : {9, 11, 14, 16, 18, 22, 26, 30}) {
         Mesh& b = m.mesh(m.node("Block" + std::to_string(height)));

@@ -9,9 +9,10 @@
 //   transformer   Chassis, Torso, Head, Arm, Leg: the robot's parts folded into a car
 //   dino          Body, Belly, Head, Jaw, Tail, Leg
 //   enemy         Leg, Torso, Head, Gun
-//   scenery       props: Tree, Pine, Bush, Rock, Fence, Rail, Lamp, Barrel, Cone, Arch,
-//                 Ramp, Hill, and the town's buildings Block9 ... Block30 (26 m square,
-//                 as tall as the number)
+//   scenery       props standing on their origin: Tree, Pine, Bush, Fence, Rail, Lamp, Barrel,
+//                 Cone, Arch, Ramp, Hill; centred on it, to be fitted to a level piece's box:
+//                 Rock, Trunk, Crown, Hedge; and the town's buildings Block9 ... Block30 (26 m
+//                 square, as tall as the number, centred)
 //
 // Painted parts (white, marked painted) take the scene's material: the skins and the colours.
 

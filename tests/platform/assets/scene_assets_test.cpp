@@ -1,6 +1,6 @@
 // The shipped scenes' files: every texture and audio clip that a scene in the build order (or
 // a file it includes) declares exists, decodes and lasts the length the scene declares, every
-// model a renderer names reads and has the node it names, under 5,000 triangles; and
+// model a renderer names reads and has the node it names, each under 5,000 triangles; and
 // the skins a player chooses between differ in pattern, not only in colour.
 
 #include <gtest/gtest.h>
@@ -114,9 +114,11 @@ TEST(SceneAssets, EveryModelTheRenderersNameReadsAndHasItsNode) {
             continue;
         }
         if (!node.empty() && model.find(node) < 0) problems += file + " has no node " + node + "\n";
+        // What one renderer draws: a vehicle, a character's part, a prop.
         std::vector<ModelVertex> triangles;
-        model.triangles(-1, triangles);
-        if (triangles.size() > 5000 * 3) problems += file + " has over 5,000 triangles\n";
+        model.triangles(node.empty() ? -1 : model.find(node), triangles);
+        if (triangles.size() > 5000 * 3)
+            problems += file + " " + node + " has over 5,000 triangles\n";
     }
     EXPECT_EQ(problems, "");
     for (const char* f :
