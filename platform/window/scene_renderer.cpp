@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/atmosphere.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -27,9 +28,7 @@ constexpr float kShadowHalfExtent = 40.0f;
 constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
 constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
-constexpr float kFogDensity = 0.00315f;    // half the colour lost at 220 m
-const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
-const Vec3 kZenith{0.30f, 0.52f, 0.86f};
+const Vec3 kHorizon{0.78f, 0.86f, 0.94f};  // with no Atmosphere in the world, before a camera
 
 // The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
 // highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
@@ -492,9 +491,12 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) 
 
 void SceneRenderer::collect(World& world) {
     items_.clear();
+    const Atmosphere* air = nullptr;
     world.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
+            if (!air)
+                if (auto* a = dynamic_cast<const Atmosphere*>(c.get()); a && a->enabled()) air = a;
             auto* r = dynamic_cast<MeshRenderer*>(c.get());
             if (!r || !r->enabled()) continue;
             const Transform& t = o.transform();
@@ -564,6 +566,11 @@ void SceneRenderer::collect(World& world) {
         }
     });
     drawnMeshes_ = static_cast<int>(items_.size());
+    const Atmosphere clearDay;
+    if (!air) air = &clearDay;
+    horizon_ = air->horizon;
+    zenith_ = air->zenith;
+    fogDensity_ = 0.69314718f / std::max(air->fogHalfDistance, 1.0f);
 }
 
 void SceneRenderer::sortNearFirst(Vec3 eye) {
@@ -662,8 +669,8 @@ void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye, float f
     glUniformMatrix4fv(u.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
     glUniform3f(u.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(u.horizon, kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform3f(u.zenith, kZenith.x, kZenith.y, kZenith.z);
+    glUniform3f(u.horizon, horizon_.x, horizon_.y, horizon_.z);
+    glUniform3f(u.zenith, zenith_.x, zenith_.y, zenith_.z);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_SHORT, nullptr);
     // The sun's disc, when it is in front of the camera: a square of four times its size (the
@@ -696,8 +703,8 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         glUniformMatrix4fv(lit->light, 1, GL_FALSE, shadowLookup.m.data());
         glUniform3f(lit->sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
         glUniform3f(lit->eye, eye.x, eye.y, eye.z);
-        glUniform3f(lit->fog, kHorizon.x, kHorizon.y, kHorizon.z);
-        glUniform1f(lit->fogDensity, kFogDensity * 1.44269504f);  // for exp2
+        glUniform3f(lit->fog, horizon_.x, horizon_.y, horizon_.z);
+        glUniform1f(lit->fogDensity, fogDensity_ * 1.44269504f);  // for exp2
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -732,8 +739,8 @@ void SceneRenderer::drawLines(World& world, Vec3 eye) {
     flat_.use();
     glUniformMatrix4fv(flat_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
     glUniform3f(flat_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(flat_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform1f(flat_.uniform("uFogDensity"), kFogDensity);
+    glUniform3f(flat_.uniform("uFog"), horizon_.x, horizon_.y, horizon_.z);
+    glUniform1f(flat_.uniform("uFogDensity"), fogDensity_);
     const int color = flat_.uniform("uColor");
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);

@@ -8,8 +8,9 @@
 // Decisions of ours:
 // - The sun stands high in the south-west; the shadow map covers 80 m around the point the
 //   camera looks at, which is what a chase camera shows.
-// - Fog is the sky's horizon colour, exponential, about half thick at 220 m: distant level
-//   parts fade instead of popping at the far plane.
+// - The sky and the fog are the level's Atmosphere (a clear day without one). Fog is the sky's
+//   horizon colour, exponential, half thick at the atmosphere's distance (220 m on a clear
+//   day): distant level parts fade instead of popping at the far plane.
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
@@ -135,6 +136,8 @@ private:
     std::minstd_rand random_{7u};
     Mat4 viewProjection_, lightMatrix_;
     Vec3 sunDirection_;
+    Vec3 horizon_, zenith_;  // this frame's Atmosphere
+    float fogDensity_ = 0;   // per metre, for exp
     Vec3 focus_;
     int drawnMeshes_ = 0;
 };

@@ -250,7 +250,11 @@ TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
     wearsTheSkin("/TransformerDino", 0.3f);
 }
 
-TEST_F(WindowPlay, TheTownOfLevelTwoHasWindowsAndLevelEightItsBridge) {
+TEST_F(WindowPlay, EachLevelHasItsLookTheTownsWindowsTheBridgeAndTheMistOverTheChasm) {
+    // Level 1's clear morning: the sky overhead a deep blue.
+    startLevel(1);
+    shoot();
+    const Rgb morning = at(640, 3);
     startLevel(2);
     shoot();
     save("level2-street.png");
@@ -271,6 +275,11 @@ TEST_F(WindowPlay, TheTownOfLevelTwoHasWindowsAndLevelEightItsBridge) {
     ASSERT_TRUE(project(level + Vec3{0, 0, 42}, x, y));
     EXPECT_TRUE(anyNear(x, y, 10, [](Rgb c) { return c.r > c.b + 20; }))
         << "no wooden bridge near " << x << "," << y;
+    // Level 8's misty sky is greyer than level 1's.
+    const Rgb mist = at(640, 3);
+    EXPECT_LT(mist.b - mist.r, morning.b - morning.r - 30)
+        << "sky overhead: level 1 " << morning.r << "," << morning.g << "," << morning.b
+        << "; level 8 " << mist.r << "," << mist.g << "," << mist.b;
 }
 
 /// The button's bindings, or stand-ins when the scene's driving input is not in this build:
