@@ -347,11 +347,12 @@ Model dinoModel() {
         }
     // Tail: thick at the body (+z), tapering to a point, with plates.
     Mesh& t = m.mesh(m.node("Tail"));
-    t.lathe({{0, -1.45f}, {0.1f, -1.2f}, {0.24f, -0.4f}, {0.34f, 0.5f}, {0.4f, 1.2f}, {0, 1.4f}},
+    // Slim, so the body and the head show past it from the chase camera behind.
+    t.lathe({{0, -1.45f}, {0.07f, -1.2f}, {0.17f, -0.4f}, {0.24f, 0.5f}, {0.3f, 1.2f}, {0, 1.4f}},
             {}, 2, 10, paint);
     for (int k = 0; k < 4; ++k) {
         const float z = 0.9f - static_cast<float>(k) * 0.55f,
-                    y = 0.34f - static_cast<float>(k) * 0.05f;
+                    y = 0.26f - static_cast<float>(k) * 0.05f;
         t.extrudeX({{z - 0.15f, y - 0.05f},
                     {z + 0.15f, y - 0.05f},
                     {z, y + 0.25f - 0.04f * static_cast<float>(k)}},
