@@ -20,6 +20,7 @@
 #include "level/game_play_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
 #include "platform/services/ad_screen_layout.h"
@@ -248,6 +249,29 @@ TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
     shoot();
     save("form-dino.png");
     wearsTheSkin("/TransformerDino", 0.3f);
+}
+
+TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
+    startLevel(1);
+    auto* body = object("/Car").getComponent<MeshRenderer>();
+    auto* cabin = object("/Car/Cabin").getComponent<MeshRenderer>();
+    ASSERT_TRUE(body && cabin);
+    body->model = "models/absent.glb";
+    cabin->node = "Spoiler";
+    frames(5);
+    shoot();
+    const auto lines = [&](const std::string& part) {
+        int n = 0;
+        for (const std::string& line : world().journal().lines())
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(lines("model models/absent.glb is missing; drawn as its built-in shape"), 1);
+    EXPECT_EQ(lines("model models/car.glb has no node \"Spoiler\""), 1);
+    // The box in the car's skin stands where the body was.
+    float x = 0, y = 0;
+    ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
+    EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red box near " << x << "," << y;
 }
 
 TEST_F(WindowPlay, EachLevelHasItsLookTheTownsWindowsTheBridgeAndTheMistOverTheChasm) {
