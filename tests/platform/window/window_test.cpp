@@ -274,6 +274,27 @@ TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
     EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red box near " << x << "," << y;
 }
 
+TEST_F(WindowPlay, TheShopsTurntableShowsTheModelledRobotInEachSkin) {
+    world().loadScene("Main_Menu");
+    frames(20);
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/MainMenu/Play"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    const auto robotWears = [&](const char* robot, const char* file, bool (*test)(Rgb)) {
+        shoot();
+        save(file);
+        float rx = 0, ry = 0;
+        ASSERT_TRUE(project(object(robot).transform().position() + Vec3{0, 0.4f, 0}, rx, ry));
+        EXPECT_TRUE(anyNear(rx, ry, 20, test)) << robot << " near " << rx << "," << ry;
+    };
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot0", "menu-robot-0.png", reddish);
+    widgetPoint(object("/Canvas/RobotSelection/Right"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot1", "menu-robot-1.png", bluish);
+}
+
 TEST_F(WindowPlay, EachLevelHasItsLookTheTownsWindowsTheBridgeAndTheMistOverTheChasm) {
     // Level 1's clear morning: the sky overhead a deep blue.
     startLevel(1);
