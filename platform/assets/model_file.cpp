@@ -3,10 +3,11 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -151,23 +152,12 @@ Vec3 transformNormal(const ModelFile::Node& n, Vec3 v) {
 bool ModelFile::load(const std::filesystem::path& path, std::string& error) {
     nodes_.clear();
     meshes_.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "is missing";
+    std::string bytes;
+    if (!TextFile::read(path, kMaxBytes, bytes, error)) {
+        error = error == std::strerror(ENOENT) ? "is missing" : "cannot be read (" + error + ")";
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxBytes) {
-        error = "is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-        return false;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        error = "could not be read";
-        return false;
-    }
-    return read(bytes.data(), bytes.size(), error);
+    return read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
 }
 
 bool ModelFile::read(const std::uint8_t* bytes, std::size_t size, std::string& error) {

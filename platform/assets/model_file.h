@@ -52,7 +52,8 @@ public:
     };
 
     /// Reads `path`. On failure returns false and sets `error` to what is wrong with the file
-    /// ("is missing", "is larger than 4 MB", "is not a glTF binary (...)"), without its name.
+    /// ("is missing", "cannot be read (not a regular file)", "is not a glTF binary the game
+    /// reads (...)"), without its name.
     bool load(const std::filesystem::path& path, std::string& error);
     /// The same on bytes in memory (the fuzz harness and the tests).
     bool read(const std::uint8_t* bytes, std::size_t size, std::string& error);

@@ -8,6 +8,7 @@
 
 #include "platform/assets/asset_check.h"
 #include "platform/assets/model_file.h"
+#include "platform/base/inside_folder.h"
 #include "platform/window/gl_program.h"
 
 namespace triform {
@@ -27,7 +28,10 @@ const ModelFile* ModelCache::file(const std::string& name) {
     if (auto it = files_.find(name); it != files_.end()) return it->second.get();
     auto model = std::make_unique<ModelFile>();
     std::string problem;
-    if (!model->load(scenesDir_ / name, problem)) {
+    if (!staysInsideFolder(name)) {
+        if (log_) log_(AssetCheck::modelMessage(name, "is not a file inside the scenes folder"));
+        model.reset();
+    } else if (!model->load(scenesDir_ / name, problem)) {
         if (log_) log_(AssetCheck::modelMessage(name, problem));
         model.reset();
     }

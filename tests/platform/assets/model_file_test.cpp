@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/assets/model_file.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/model.h"
 
@@ -208,27 +209,26 @@ TEST(ModelFile, DamagedFilesAreRefusedWithWhatIsWrong) {
     }
 }
 
-TEST(ModelFile, FilesThatAreNotModelsOrTooLargeAreRefusedBeforeParsing) {
+TEST(ModelFile, FilesThatAreNotModelsOrCannotBeReadAreRefused) {
     TempFolder dir;
     const Bytes good = twoNodes();
     {
         std::ofstream(dir / "text.glb") << "{\"asset\": {\"version\": \"2.0\"}}";
         std::ofstream cut(dir / "cut.glb", std::ios::binary);
         cut.write(reinterpret_cast<const char*>(good.data()), static_cast<long>(good.size() / 2));
-        std::ofstream big(dir / "big.glb", std::ios::binary);
-        big.write(reinterpret_cast<const char*>(good.data()), static_cast<long>(good.size()));
     }
-    std::filesystem::resize_file(dir / "big.glb", ModelFile::kMaxBytes + 1);
-    std::filesystem::create_directory(dir / "folder.glb");
-    const std::pair<const char*, const char*> table[] = {
-        {"absent.glb", "is missing"},        {"folder.glb", "is missing"},
-        {"big.glb", "is larger than 4 MB"},  {"text.glb", "is not a glTF binary"},
-        {"cut.glb", "is not a glTF binary"},
+    std::vector<std::pair<std::filesystem::path, std::string>> table{
+        {dir / "text.glb", "is not a glTF binary"},
+        {dir / "cut.glb", "is not a glTF binary"},
     };
+    // A pipe, /dev/zero, a folder, a file past the cap and a missing one: refused unread.
+    for (const test::UnreadableFile& u :
+         test::unreadableFiles(dir.path(), ModelFile::kMaxBytes, "glTF"))
+        table.push_back({u.file, u.file.filename() == "missing" ? "is missing" : u.why});
     for (const auto& [file, message] : table) {
         ModelFile model;
         std::string error;
-        EXPECT_FALSE(model.load(dir / file, error)) << file;
+        EXPECT_FALSE(model.load(file, error)) << file;
         EXPECT_NE(error.find(message), std::string::npos) << file << ": " << error;
     }
 }

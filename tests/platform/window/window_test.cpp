@@ -252,12 +252,16 @@ TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
 }
 
 TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
+    // Missing, without the node named, or outside the scenes folder: each one line, once.
     startLevel(1);
     auto* body = object("/Car").getComponent<MeshRenderer>();
     auto* cabin = object("/Car/Cabin").getComponent<MeshRenderer>();
     ASSERT_TRUE(body && cabin);
+    auto* tyre = object("/Car/WheelFL/Tyre").getComponent<MeshRenderer>();
+    ASSERT_TRUE(tyre);
     body->model = "models/absent.glb";
     cabin->node = "Spoiler";
+    tyre->model = "../tests/scenes/outside.glb";
     frames(5);
     shoot();
     const auto lines = [&](const std::string& part) {
@@ -268,6 +272,7 @@ TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
     };
     EXPECT_EQ(lines("model models/absent.glb is missing; drawn as its built-in shape"), 1);
     EXPECT_EQ(lines("model models/car.glb has no node \"Spoiler\""), 1);
+    EXPECT_EQ(lines("model ../tests/scenes/outside.glb is not a file inside the scenes folder"), 1);
     // The box in the car's skin stands where the body was.
     float x = 0, y = 0;
     ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
