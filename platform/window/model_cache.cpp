@@ -17,11 +17,12 @@ ModelCache::ModelCache(std::filesystem::path scenesDir, std::function<void(std::
     : scenesDir_(std::move(scenesDir)), log_(std::move(log)) {}
 
 ModelCache::~ModelCache() {
-    for (const auto& [key, m] : meshes_) {
-        if (!m) continue;
-        glDeleteVertexArrays(1, &m->vao);
-        glDeleteBuffers(1, &m->vbo);
-    }
+    for (const auto& [file, nodes] : meshes_)
+        for (const auto& [node, m] : nodes) {
+            if (!m) continue;
+            glDeleteVertexArrays(1, &m->vao);
+            glDeleteBuffers(1, &m->vbo);
+        }
 }
 
 const ModelFile* ModelCache::file(const std::string& name) {
@@ -39,9 +40,9 @@ const ModelFile* ModelCache::file(const std::string& name) {
 }
 
 const DrawMesh* ModelCache::get(const std::string& name, const std::string& node) {
-    const auto key = std::make_pair(name, node);
-    if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.get();
-    std::unique_ptr<DrawMesh>& slot = meshes_[key];
+    auto& nodes = meshes_[name];  // allocates only the first time a file is named
+    if (auto it = nodes.find(node); it != nodes.end()) return it->second.get();
+    std::unique_ptr<DrawMesh>& slot = nodes[node];
     const ModelFile* model = file(name);
     if (!model) return nullptr;
     const int index = node.empty() ? -1 : model->find(node);

@@ -46,7 +46,10 @@ private:
     std::filesystem::path scenesDir_;
     std::function<void(std::string_view)> log_;
     std::map<std::string, std::unique_ptr<ModelFile>> files_;  // nullptr: could not be read
-    std::map<std::pair<std::string, std::string>, std::unique_ptr<DrawMesh>> meshes_;
+    // By file, then node; looked up by the renderer's own strings, so a frame allocates nothing.
+    std::map<std::string, std::map<std::string, std::unique_ptr<DrawMesh>, std::less<>>,
+             std::less<>>
+        meshes_;
 };
 
 }  // namespace triform

@@ -566,7 +566,8 @@ void SceneRenderer::collect(World& world) {
         }
     });
     drawnMeshes_ = static_cast<int>(items_.size());
-    const Atmosphere clearDay;
+    // Without an Atmosphere: the clear day, its values without making a component each frame.
+    static const Atmosphere clearDay;
     if (!air) air = &clearDay;
     horizon_ = air->horizon;
     zenith_ = air->zenith;
