@@ -112,4 +112,22 @@ Version: 0
 Libs: -L$prefix/lib -lstb
 Cflags: -isystem $prefix/include/stb/stb
 PC
+# tinygltf: Debian's libtinygltf is its one header compiled; here the same, with the stb
+# images above.
+mkdir -p "$prefix/include/tinygltf"
+ln -sfn /usr/include/tiny_gltf.h "$prefix/include/tinygltf/tiny_gltf.h"
+if [ ! -f "$prefix/lib/libtinygltf.a" ]; then
+  printf '#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n' >"$build/lib-build/tinygltf.cpp"
+  em++ -O2 -fexceptions -isystem "$prefix/include/tinygltf" -isystem "$prefix/include/json" \
+    -isystem "$prefix/include/stb/stb" -c "$build/lib-build/tinygltf.cpp" \
+    -o "$build/lib-build/tinygltf.o"
+  emar rcs "$prefix/lib/libtinygltf.a" "$build/lib-build/tinygltf.o"
+fi
+cat >"$prefix/lib/pkgconfig/tinygltf.pc" <<PC
+Name: TinyGLTF
+Description: glTF loader (Debian's libtinygltf-dev header)
+Version: 2.7.0
+Libs: -L$prefix/lib -ltinygltf
+Cflags: -isystem $prefix/include/tinygltf -isystem $prefix/include/json -isystem $prefix/include/stb/stb
+PC
 touch "$prefix/.web-libs.done"

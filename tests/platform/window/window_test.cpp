@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -15,9 +16,11 @@
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
+#include "core/stored_keys.h"
 #include "level/game_play_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
 #include "platform/services/ad_screen_layout.h"
@@ -26,6 +29,7 @@
 #include "platform/window/ad_overlay.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
+#include "player/game_manager.h"
 #include "player/vehicle_controller.h"
 #include "tests/support/window_session.h"
 
@@ -50,12 +54,7 @@ protected:
     }
 
     World& world() { return session_.world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            session_.frames(1);
-            if (onFrame_) onFrame_();
-        }
-    }
+    void frames(int n) { session_.frames(n); }
     void startLevel(int level) {
         GameConstatns::currentLevelNumber = level;
         world().loadScene("GamePlay");
@@ -93,19 +92,17 @@ protected:
         x = r.x + r.width * (0.5f + dx);
         y = r.y + r.height * (0.5f + dy);
     }
-    /// A real pointer: xdotool moves the X pointer and presses / releases its button.
-    void pointer(const char* action, float x, float y) {
-        int wx = 0, wy = 0;
-        session_.host().screenPosition(wx, wy);
-        const std::string cmd = "xdotool mousemove --sync " +
-                                std::to_string(wx + static_cast<int>(x)) + " " +
-                                std::to_string(wy + static_cast<int>(y)) + " " + action;
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        // The X server delivers the events to the window a moment later: wait for them.
-        const std::size_t held = std::string(action).find("down") != std::string::npos ? 1 : 0;
-        frames(1);
-        for (int i = 0; i < 30 && session_.host().pointers().held() != held; ++i) frames(1);
-        if (std::string(action).find("click") != std::string::npos) frames(2);
+    /// A real pointer (xdotool) at window pixel (x, y): "click", "down" or "up", each waited
+    /// for until the window has seen it (WindowSession).
+    void pointer(const std::string& action, float x, float y) {
+        ASSERT_TRUE(session_.movePointer(x, y));
+        if (action != "up") {
+            ASSERT_TRUE(session_.pointerButton(true));
+        }
+        if (action != "down") {
+            ASSERT_TRUE(session_.pointerButton(false));
+        }
+        if (action == "click") frames(2);
     }
     SceneObject& object(const char* path) {
         SceneObject* o = world().findByPath(path);
@@ -125,7 +122,6 @@ protected:
 
     test::WindowSession session_;
     std::vector<unsigned char> pixels_;
-    std::function<void()> onFrame_;  // after every frame (a test's watch on the world)
 };
 
 TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThem) {
@@ -212,6 +208,122 @@ TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     EXPECT_TRUE(anyNear(x, y, 12, bluish)) << "no blue car paint near " << x << "," << y;
 }
 
+TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
+    // Skin 1 (blue with dots) chosen in the shop: the models' painted parts wear it.
+    world().prefs().setInt(std::string(kSelectedRobotKey), 1);
+    startLevel(1);
+    shoot();
+    save("form-car.png");
+    GameManager* forms = object("/Forms/FormSwitch").getComponent<GameManager>();
+    ASSERT_TRUE(forms);
+    // Each switch plays its transformation in game time: wait for the form, then for the
+    // camera to settle behind it.
+    const auto becomes = [&](const char* path) {
+        SceneObject& o = object(path);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!o.activeInHierarchy() && std::chrono::steady_clock::now() < deadline) frames(1);
+        frames(45);
+        return o.activeInHierarchy();
+    };
+    const auto wearsTheSkin = [&](const char* path, float up) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(project(object(path).transform().position() + Vec3{0, up, 0}, x, y));
+        EXPECT_TRUE(anyNear(x, y, 16, bluish)) << path << ": no blue skin near " << x << "," << y;
+        EXPECT_FALSE(anyNear(x, y, 16, reddish)) << path << ": red near " << x << "," << y;
+    };
+    forms->swap();
+    ASSERT_TRUE(becomes("/Robot"));
+    shoot();
+    save("form-robot.png");
+    wearsTheSkin("/Robot", 0.5f);
+    forms->swap();
+    ASSERT_TRUE(becomes("/TransformerDino"));
+    shoot();
+    save("form-dino.png");
+    wearsTheSkin("/TransformerDino", 0.3f);
+}
+
+TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
+    // Missing, without the node named, or outside the scenes folder: each one line, once.
+    startLevel(1);
+    auto* body = object("/Car").getComponent<MeshRenderer>();
+    auto* cabin = object("/Car/Cabin").getComponent<MeshRenderer>();
+    ASSERT_TRUE(body && cabin);
+    auto* tyre = object("/Car/WheelFL/Tyre").getComponent<MeshRenderer>();
+    ASSERT_TRUE(tyre);
+    body->model = "models/absent.glb";
+    cabin->node = "Spoiler";
+    tyre->model = "../tests/scenes/outside.glb";
+    frames(5);
+    shoot();
+    const auto lines = [&](const std::string& part) {
+        int n = 0;
+        for (const std::string& line : world().journal().lines())
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(lines("model models/absent.glb is missing; drawn as its built-in shape"), 1);
+    EXPECT_EQ(lines("model models/car.glb has no node \"Spoiler\""), 1);
+    EXPECT_EQ(lines("model ../tests/scenes/outside.glb is not a file inside the scenes folder"), 1);
+    // The box in the car's skin stands where the body was.
+    float x = 0, y = 0;
+    ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
+    EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red box near " << x << "," << y;
+}
+
+TEST_F(WindowPlay, TheShopsTurntableShowsTheModelledRobotInEachSkin) {
+    world().loadScene("Main_Menu");
+    frames(20);
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/MainMenu/Play"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    const auto robotWears = [&](const char* robot, const char* file, bool (*test)(Rgb)) {
+        shoot();
+        save(file);
+        float rx = 0, ry = 0;
+        ASSERT_TRUE(project(object(robot).transform().position() + Vec3{0, 0.4f, 0}, rx, ry));
+        EXPECT_TRUE(anyNear(rx, ry, 20, test)) << robot << " near " << rx << "," << ry;
+    };
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot0", "menu-robot-0.png", reddish);
+    widgetPoint(object("/Canvas/RobotSelection/Right"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot1", "menu-robot-1.png", bluish);
+}
+
+TEST_F(WindowPlay, EachLevelHasItsLookTheTownsWindowsTheBridgeAndTheMistOverTheChasm) {
+    // Level 1's clear morning: the sky overhead a deep blue.
+    startLevel(1);
+    shoot();
+    const Rgb morning = at(640, 3);
+    startLevel(2);
+    shoot();
+    save("level2-street.png");
+    // Glass: a dark blue no sky, ground, road or wall colour of level 2 has.
+    int panes = 0;
+    for (int y = 0; y < 360; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            const Rgb c = at(x, y);
+            panes += c.b > c.r + 25 && c.b < 150 ? 1 : 0;
+        }
+    EXPECT_GT(panes, 300) << "no windows on the town's buildings";
+
+    startLevel(8);
+    shoot();
+    save("level8-bridge.png");
+    const Vec3 level = object("/Levels/Level8").transform().position();
+    float x = 0, y = 0;
+    ASSERT_TRUE(project(level + Vec3{0, 0, 42}, x, y));
+    EXPECT_TRUE(anyNear(x, y, 10, [](Rgb c) { return c.r > c.b + 20; }))
+        << "no wooden bridge near " << x << "," << y;
+    // Level 8's misty sky is greyer than level 1's.
+    const Rgb mist = at(640, 3);
+    EXPECT_LT(mist.b - mist.r, morning.b - morning.r - 30)
+        << "sky overhead: level 1 " << morning.r << "," << morning.g << "," << morning.b
+        << "; level 8 " << mist.r << "," << mist.g << "," << mist.b;
+}
+
 /// The button's bindings, or stand-ins when the scene's driving input is not in this build:
 /// the accelerator and steering buttons then drive the car's controller directly.
 void standIn(Button& b, Component& target, const char* method, double down, double up) {
@@ -263,7 +375,7 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
         resume.getComponent<Button>()->onClick.push_back({AnyRef(probe), "say", Value("resume")});
     }
     widgetPoint(pause, x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     if (probe) {
         EXPECT_EQ(probe->hits, 1);
         dialogue.setActive(true);
@@ -274,7 +386,7 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
     EXPECT_TRUE(dialogue.activeInHierarchy());
     save("paused.png");
     widgetPoint(resume, x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     if (probe) {
         EXPECT_EQ(probe->said, "resume");
         EXPECT_EQ(probe->hits, 1);  // the dialogue's backdrop kept the click off the pause button
@@ -329,12 +441,12 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
     // A real click on the HUD's restart beside the pause dialogue leaves the game paused.
     float x = 0, y = 0;
     widgetPoint(object("/Canvas/Pause"), x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     frames(2);
     ASSERT_EQ(world().time().timeScale(), 0.0f);
     save("paused-dimmed.png");
     widgetPoint(object("/Canvas/TruckCanvas/Restart"), x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     frames(2);
     EXPECT_EQ(world().time().timeScale(), 0.0f);
     EXPECT_TRUE(object("/Canvas/PauseDialogue").activeInHierarchy());
@@ -349,9 +461,9 @@ TEST_F(WindowPlay, HoldingTheAcceleratorOnScreenMovesTheCar) {
     const float z0 = car.transform().position().z;
     float x = 0, y = 0;
     widgetPoint(gas, x, y);
-    pointer("mousedown 1", x, y);
+    pointer("down", x, y);
     frames(120);
-    pointer("mouseup 1", x, y);
+    pointer("up", x, y);
     EXPECT_GT(car.transform().position().z - z0, 5.0f);
 }
 
@@ -361,13 +473,9 @@ TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
     if (controlsCalling(world(), {"VehicleStandardInput", "raceForwardPointer"}).empty())
         GTEST_SKIP() << "no on-screen accelerator bound to the driving input in this build";
     const float z0 = car.transform().position().z;
-    ASSERT_EQ(std::system("xdotool keydown w"), 0);
-    for (int i = 0; i < 30 && !session_.host().keys().held("w"); ++i) frames(1);
-    ASSERT_TRUE(session_.host().keys().held("w"));
+    ASSERT_TRUE(session_.key("w", true));
     frames(90);
-    ASSERT_EQ(std::system("xdotool keyup w"), 0);
-    for (int i = 0; i < 30 && session_.host().keys().held("w"); ++i) frames(1);
-    EXPECT_FALSE(session_.host().keys().held("w"));
+    ASSERT_TRUE(session_.key("w", false));
     EXPECT_GT(car.transform().position().z - z0, 3.0f);
 }
 
@@ -393,7 +501,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const auto heading = [&] { return car.transform().forward().x; };
     // In the goal's trigger box (5 m wide, 6 m long at z 397.5), the car's half size added.
     bool reached = false;
-    onFrame_ = [&] {
+    session_.onFrame = [&] {
         reached = reached || (std::abs(carX()) < 3.4f && std::abs(z() - 397.5f) < 5.1f);
     };
     SceneObject* held = nullptr;
@@ -401,12 +509,12 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
         float x = 0, y = 0;
         if (held) {
             widgetPoint(*held, x, y);
-            pointer("mouseup 1", x, y);
+            pointer("up", x, y);
         }
         held = control;
         if (!held) return;
         widgetPoint(*held, x, y);
-        pointer("mousedown 1", x, y);
+        pointer("down", x, y);
     };
     bool shotDriving = false;
     for (int i = 0; i < 1200 && !reached && !complete.activeInHierarchy(); ++i) {
@@ -426,7 +534,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     press(&brake);
     frames(20);
     press(nullptr);
-    onFrame_ = nullptr;
+    session_.onFrame = nullptr;
     EXPECT_TRUE(reached || complete.activeInHierarchy())
         << "the car missed the goal: " << carX() << ", " << z();
     // The goal's handler ends the level; where this build has none yet, the test raises the
@@ -481,7 +589,7 @@ TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUnti
     // beside the card's close button).
     float x = 0, y = 0;
     widgetPoint(object("/Canvas/Pause"), x, y, 0.45f, -0.45f);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     EXPECT_EQ(world().time().timeScale(), 1);
     EXPECT_TRUE(net.isShowing());
 
@@ -491,7 +599,7 @@ TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUnti
     const AdScreenBox close = parts.back().closeButton;
     const CanvasPoint at =
         session_.host().mapping().toWindow(close.x + close.width / 2, close.y + close.height / 2);
-    pointer("click 1", at.x, at.y);
+    pointer("click", at.x, at.y);
     EXPECT_FALSE(net.isShowing());
 }
 
