@@ -73,6 +73,11 @@ std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, flo
     return PhysicsSystem::of(world).raycast(origin, direction, maxDistance);
 }
 
+std::optional<RaycastHit> sphereCast(World& world, Vec3 origin, float radius, Vec3 direction,
+                                     float maxDistance, const SceneObject* ignore) {
+    return PhysicsSystem::of(world).sphereCast(origin, radius, direction, maxDistance, ignore);
+}
+
 // ---- attach and detach -----------------------------------------------------------------------
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), clock_(world.transformClock()) {
@@ -593,7 +598,23 @@ void PhysicsSystem::writeBack() {
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {
     sync();
-    const std::optional<RayHit> hit = physics_.rayCast(origin, direction, maxDistance);
+    return reported(physics_.rayCast(origin, direction, maxDistance));
+}
+
+std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                                    float maxDistance, const SceneObject* ignore) {
+    sync();
+    BodyId skip;
+    for (const SceneObject* o = ignore; o; o = o->parent()) {
+        if (const Rigidbody* rb = o->getComponent<Rigidbody>()) {
+            if (rb->sim_.value.attached) skip = rb->sim_.value.id;
+            break;
+        }
+    }
+    return reported(physics_.sphereCast(origin, radius, direction, maxDistance, skip));
+}
+
+std::optional<RaycastHit> PhysicsSystem::reported(const std::optional<RayHit>& hit) const {
     if (!hit) return std::nullopt;
     const Collider* c = colliderOfUser(hit->user);
     SceneObject* o = c ? c->reportedObject() : nullptr;

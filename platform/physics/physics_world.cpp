@@ -80,6 +80,28 @@ private:
     const btCollisionObject* skip_;
 };
 
+// The nearest solid hit of a swept shape, remembering which compound child it was.
+struct SolidSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SolidSweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+        : ClosestConvexResultCallback(from, to), skip_(skip) {
+        m_collisionFilterGroup = kDynamicGroup;
+        m_collisionFilterMask = kSolidGroups;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != skip_ && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorld) override {
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    }
+
+    int part = -1;
+
+private:
+    const btCollisionObject* skip_;
+};
+
 // Collects the colliders that truly overlap one trigger: contact points at distance <= 0.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     explicit OverlapCallback(const btCollisionObject* trigger) : trigger_(trigger) {}
@@ -840,6 +862,41 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     result.body = c.body != kNoSlot ? w.bodyIdOf(c.body) : BodyId{};
     result.distance = hit.m_closestHitFraction * length;
     result.point = origin + dir * result.distance;
+    result.normal = fromBullet(hit.m_hitNormalWorld).normalized();
+    return result;
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                               float maxDistance, BodyId skip) const {
+    Impl& w = *impl_;
+    const Vec3 dir = direction.normalized();
+    if (dir == Vec3{} || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
+    const Impl::Body* skipped = skip ? w.find(skip) : nullptr;
+    btVector3 lo, hi;  // an unlimited sweep stops past the box around everything, as a ray does
+    w.broadphase.getBroadphaseAabb(lo, hi);
+    const btScalar length =
+        std::min(static_cast<btScalar>(maxDistance),
+                 (hi - lo).length() + static_cast<btScalar>(radius) + kRaySlack);
+    const btVector3 from = toBullet(origin);
+    const btVector3 to = from + toBullet(dir) * length;
+    btSphereShape sphere(static_cast<btScalar>(radius));
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    SolidSweepCallback hit(from, to, skipped ? skipped->rigid.get() : nullptr);
+    w.world.convexSweepTest(&sphere, start, end, hit);
+    if (!hit.hasHit()) return std::nullopt;
+    const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_hitCollisionObject, hit.part);
+    if (!slot) return std::nullopt;
+    const Impl::Collider& c = w.colliders[*slot];
+    RayHit result;
+    result.collider = w.idOf(*slot);
+    result.user = c.user;
+    result.body = c.body != kNoSlot ? w.bodyIdOf(c.body) : BodyId{};
+    result.distance = hit.m_closestHitFraction * length;
+    result.point = fromBullet(hit.m_hitPointWorld);
     result.normal = fromBullet(hit.m_hitNormalWorld).normalized();
     return result;
 }

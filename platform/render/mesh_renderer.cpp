@@ -11,7 +11,8 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
     c.field("material", &MeshRenderer::material)
         .field("mesh", &MeshRenderer::mesh)
         .field("size", &MeshRenderer::size)
-        .field("color", &MeshRenderer::color);
+        .field("color", &MeshRenderer::color)
+        .field("glow", &MeshRenderer::glow);
 }
 
 }  // namespace triform

@@ -33,6 +33,9 @@ public:
     Vec3 size = Vec3::one();
     /// A colour (RGB, 0 to 1) that replaces the material's; negative components: none.
     Vec3 color{-1, -1, -1};
+    /// Drawn in its own colour at full strength, without light, shadow or fog, so it shows from
+    /// anywhere in a level (the goal beacons); it casts no shadow.
+    bool glow = false;
 
     /// True when `color` replaces the material's colour.
     bool hasColorOverride() const { return color.x >= 0 && color.y >= 0 && color.z >= 0; }

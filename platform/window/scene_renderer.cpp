@@ -59,7 +59,7 @@ in vec3 vToEye; in vec2 vUv; in vec3 vLight; in vec3 vAmbient; in vec3 vDirect;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uColor, uFog;
-uniform float uFogDensity;
+uniform float uFogDensity, uGlow;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
@@ -67,8 +67,8 @@ void main() {
 #else
     vec3 base = uColor;
 #endif
-    vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
-    float clear = exp2(-length(vToEye) * uFogDensity);
+    vec3 c = mix(base * (vAmbient + vDirect * texture(uShadow, vLight)), base, uGlow);
+    float clear = max(exp2(-length(vToEye) * uFogDensity), uGlow);
     outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
 
@@ -314,6 +314,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
         lit->eye = p.uniform("uEye");
         lit->fog = p.uniform("uFog");
         lit->fogDensity = p.uniform("uFogDensity");
+        lit->glow = p.uniform("uGlow");
         p.use();
         glUniform1i(p.uniform("uTex"), 0);
         glUniform1i(p.uniform("uShadow"), 1);
@@ -508,7 +509,7 @@ void SceneRenderer::collect(World& world) {
                     break;
             }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
-            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
+            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}, r->glow};
             Vec3 flat;
             if (textures_.flatColor(tex, flat))
                 item.color = item.color.scaled(flat);  // drawn without a texture
@@ -596,7 +597,7 @@ void SceneRenderer::cull() {
         drawn += it.visible ? 1 : 0;
     }
     drawnMeshes_ = drawn;
-    for (Item& a : items_) a.casts = a.inSunBox && !isFloor(a);
+    for (Item& a : items_) a.casts = a.inSunBox && !a.glow && !isFloor(a);
 }
 
 void SceneRenderer::drawShadows() {
@@ -667,6 +668,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         glUniform3f(lit->eye, eye.x, eye.y, eye.z);
         glUniform3f(lit->fog, kHorizon.x, kHorizon.y, kHorizon.z);
         glUniform1f(lit->fogDensity, kFogDensity * 1.44269504f);  // for exp2
+        glUniform1f(lit->glow, 0.0f);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -684,6 +686,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         const auto n = normalMatrix(it.model);
         glUniformMatrix3fv(lit->normal, 1, GL_FALSE, n.data());
         glUniform3f(lit->color, it.color.x, it.color.y, it.color.z);
+        if (it.glow) glUniform1f(lit->glow, 1.0f);
         if (it.texture && it.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, it.texture);
             boundTexture = it.texture;
@@ -693,6 +696,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
             boundVao = it.mesh->vao;
         }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+        if (it.glow) glUniform1f(lit->glow, 0.0f);
     }
 }
 

@@ -8,7 +8,8 @@
 // - The sun stands high in the south-west; the shadow map covers 80 m around the point the
 //   camera looks at, which is what a chase camera shows.
 // - Fog is the sky's horizon colour, exponential, about half thick at 220 m: distant level
-//   parts fade instead of popping at the far plane.
+//   parts fade instead of popping at the far plane. A glowing mesh (a goal beacon) is drawn in
+//   its own colour without light or fog, and casts no shadow.
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
@@ -87,11 +88,12 @@ private:
         bool inSunBox;     // in the box the shadow map covers
         bool casts;        // in the sun's box, and not a floor (see isFloor)
         Vec3 low, high;    // the world box that holds it
+        bool glow;         // unlit and unfogged, casting no shadow (MeshRenderer::glow)
     };
     struct Lit {  // a variant of the lit program and its uniforms
         const GlProgram* program = nullptr;
         int model = -1, normal = -1, color = -1, viewProj = -1, light = -1, sun = -1, eye = -1,
-            fog = -1, fogDensity = -1;
+            fog = -1, fogDensity = -1, glow = -1;
     };
     struct Particle {
         Vec3 position, velocity;
