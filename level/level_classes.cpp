@@ -1,11 +1,13 @@
 #include "level/level_classes.h"
 
 #include "level/activate_next_stop.h"
+#include "level/beacon.h"
 #include "level/change_control.h"
 #include "level/destination_script.h"
 #include "level/dummy_texture_set.h"
 #include "level/enemy.h"
 #include "level/game_play_manager.h"
+#include "level/goal_guide.h"
 #include "level/landing_dust.h"
 #include "level/level_complete_script.h"
 #include "level/level_three.h"
@@ -37,6 +39,8 @@ void registerLevelClasses() {
         r.add<LevelCompleteScript>("LevelCompleteScript");
         r.add<PauseScript>("PauseScript");
         r.add<RoutePoint>("RoutePoint");
+        r.add<Beacon>("Beacon");
+        r.add<GoalGuide>("GoalGuide");
         r.addReset(&GamePlayManager::resetShared);
         return true;
     }();
