@@ -45,6 +45,16 @@ const btScalar kSurfaceFriction = std::sqrt(btScalar(0.6));
 // Extra reach of an unlimited ray beyond the farthest corner of everything in the world.
 constexpr btScalar kRaySlack = 1.0f;
 
+// How far an unlimited cast from `from` need go: nothing lies beyond the box around everything.
+btScalar reachOf(btBroadphaseInterface& broadphase, const btVector3& from) {
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    const btVector3 farCorner((from.x() - lo.x() > hi.x() - from.x()) ? lo.x() : hi.x(),
+                              (from.y() - lo.y() > hi.y() - from.y()) ? lo.y() : hi.y(),
+                              (from.z() - lo.z() > hi.z() - from.z()) ? lo.z() : hi.z());
+    return from.distance(farCorner) + kRaySlack;
+}
+
 // Trigger pairs get no contact points in the step; their exact test runs after it.
 void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                       const btDispatcherInfo& info) {
@@ -840,14 +850,8 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     const Vec3 dir = direction.normalized();
     if (dir == Vec3{} || !(maxDistance > 0)) return std::nullopt;
     const btVector3 from = toBullet(origin);
-    // Nothing lies beyond the box around everything, so an unlimited ray stops there.
-    btVector3 lo, hi;
-    w.broadphase.getBroadphaseAabb(lo, hi);
-    const btVector3 farCorner((from.x() - lo.x() > hi.x() - from.x()) ? lo.x() : hi.x(),
-                              (from.y() - lo.y() > hi.y() - from.y()) ? lo.y() : hi.y(),
-                              (from.z() - lo.z() > hi.z() - from.z()) ? lo.z() : hi.z());
-    const btScalar reach = from.distance(farCorner) + kRaySlack;
-    const btScalar length = std::min(static_cast<btScalar>(maxDistance), reach);
+    const btScalar length =
+        std::min(static_cast<btScalar>(maxDistance), reachOf(w.broadphase, from));
     const btVector3 to = from + toBullet(dir) * length;
 
     SolidRayCallback hit(from, to, nullptr);
@@ -872,14 +876,12 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     const Vec3 dir = direction.normalized();
     if (dir == Vec3{} || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
     const Impl::Body* skipped = skip ? w.find(skip) : nullptr;
-    btVector3 lo, hi;  // an unlimited sweep stops past the box around everything, as a ray does
-    w.broadphase.getBroadphaseAabb(lo, hi);
     const btScalar length =
         std::min(static_cast<btScalar>(maxDistance),
-                 (hi - lo).length() + static_cast<btScalar>(radius) + kRaySlack);
+                 reachOf(w.broadphase, toBullet(origin)) + static_cast<btScalar>(radius));
+    btSphereShape sphere(static_cast<btScalar>(radius));
     const btVector3 from = toBullet(origin);
     const btVector3 to = from + toBullet(dir) * length;
-    btSphereShape sphere(static_cast<btScalar>(radius));
     btTransform start, end;
     start.setIdentity();
     end.setIdentity();

@@ -221,6 +221,11 @@ TEST_F(RayCastTest, SphereCastStopsWhereTheSphereFirstTouchesASolid) {
     EXPECT_EQ(hit->user, 10u);
     EXPECT_NEAR(hit->point.z, 9, 0.05f);
     EXPECT_NEAR(hit->distance, 9 - std::sqrt(1 - 0.25f), 0.05f);  // touches the edge x = 1
+    // From far outside everything, straight down onto the near box.
+    const auto fromHigh = world.sphereCast({0, 300, 10}, 0.05f, {0, -1, 0}, 400);
+    ASSERT_TRUE(fromHigh);
+    EXPECT_EQ(fromHigh->user, 10u);
+    EXPECT_NEAR(fromHigh->distance, 300 - 1 - 0.05f, 0.05f);
     // Through the trigger and short of everything: nothing.
     EXPECT_FALSE(world.sphereCast({0, 0, 0}, 1, {0, 0, 1}, 7.5f));
     EXPECT_FALSE(world.sphereCast({0, 0, 0}, 1, {0, 0, 0}, 30));
