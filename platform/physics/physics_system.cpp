@@ -4,6 +4,7 @@
 #include "platform/physics/physics_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -604,14 +605,25 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
 std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,
                                                     float maxDistance, const SceneObject* ignore) {
     sync();
-    BodyId skip;
-    for (const SceneObject* o = ignore; o; o = o->parent()) {
-        if (const Rigidbody* rb = o->getComponent<Rigidbody>()) {
-            if (rb->sim_.value.attached) skip = rb->sim_.value.id;
-            break;
+    // The body that carries `ignore` and every body below it (a car's sensor, say).
+    std::array<BodyId, PhysicsWorld::kMaxSkipped> skip{};
+    std::size_t n = 0;
+    const auto take = [&](const SceneObject& o) {
+        const Rigidbody* rb = o.getComponent<Rigidbody>();
+        if (rb && rb->sim_.value.attached && n < skip.size()) skip[n++] = rb->sim_.value.id;
+        return rb != nullptr;
+    };
+    for (const SceneObject* o = ignore; o; o = o->parent())
+        if (take(*o)) break;
+    const auto below = [&](const SceneObject& o, const auto& self) -> void {
+        for (const SceneObject* c : o.children()) {
+            take(*c);
+            self(*c, self);
         }
-    }
-    return reported(physics_.sphereCast(origin, radius, direction, maxDistance, skip));
+    };
+    if (ignore) below(*ignore, below);
+    return reported(physics_.sphereCast(origin, radius, direction, maxDistance, BodyId{},
+                                        std::span<const BodyId>(skip.data(), n)));
 }
 
 std::optional<RaycastHit> PhysicsSystem::reported(const std::optional<RayHit>& hit) const {

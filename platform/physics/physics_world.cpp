@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/base/programmer_error.h"
@@ -92,13 +93,16 @@ private:
 
 // The nearest solid hit of a swept shape, remembering which compound child it was.
 struct SolidSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SolidSweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+    SolidSweepCallback(const btVector3& from, const btVector3& to,
+                       std::span<const btCollisionObject* const> skip)
         : ClosestConvexResultCallback(from, to), skip_(skip) {
         m_collisionFilterGroup = kDynamicGroup;
         m_collisionFilterMask = kSolidGroups;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != skip_ && ClosestConvexResultCallback::needsCollision(proxy);
+        for (const btCollisionObject* o : skip_)
+            if (proxy->m_clientObject == o) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normalInWorld) override {
@@ -109,7 +113,7 @@ struct SolidSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     int part = -1;
 
 private:
-    const btCollisionObject* skip_;
+    std::span<const btCollisionObject* const> skip_;
 };
 
 // Collects the colliders that truly overlap one trigger: contact points at distance <= 0.
@@ -871,11 +875,19 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
 }
 
 std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction,
-                                               float maxDistance, BodyId skip) const {
+                                               float maxDistance, BodyId skip,
+                                               std::span<const BodyId> more) const {
     Impl& w = *impl_;
     const Vec3 dir = direction.normalized();
     if (dir == Vec3{} || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
-    const Impl::Body* skipped = skip ? w.find(skip) : nullptr;
+    std::array<const btCollisionObject*, kMaxSkipped> skipped{};
+    std::size_t skips = 0;
+    const auto passThrough = [&](BodyId id) {
+        if (const Impl::Body* b = id ? w.find(id) : nullptr; b && skips < skipped.size())
+            skipped[skips++] = b->rigid.get();
+    };
+    passThrough(skip);
+    for (BodyId id : more) passThrough(id);
     const btScalar length =
         std::min(static_cast<btScalar>(maxDistance),
                  reachOf(w.broadphase, toBullet(origin)) + static_cast<btScalar>(radius));
@@ -887,7 +899,7 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     end.setIdentity();
     start.setOrigin(from);
     end.setOrigin(to);
-    SolidSweepCallback hit(from, to, skipped ? skipped->rigid.get() : nullptr);
+    SolidSweepCallback hit(from, to, std::span(skipped.data(), skips));
     w.world.convexSweepTest(&sphere, start, end, hit);
     if (!hit.hasHit()) return std::nullopt;
     const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_hitCollisionObject, hit.part);

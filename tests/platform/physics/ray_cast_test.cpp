@@ -250,6 +250,13 @@ TEST_F(RayCastTest, SphereCastPassesThroughTheSkippedBody) {
     ASSERT_TRUE(past);
     EXPECT_EQ(past->user, 10u);
     EXPECT_NEAR(past->distance, 13.5f, 0.05f);
+    // A second body riding with it (a sensor) is passed through when named as well.
+    desc.pose.position = {0, 0, 6};
+    const BodyId rider = world.addBody(desc);
+    world.addCollider(rider, box);
+    EXPECT_EQ(world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30, mover)->body, rider);
+    const BodyId both[] = {rider};
+    EXPECT_EQ(world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30, mover, both)->user, 10u);
 }
 
 }  // namespace
