@@ -70,9 +70,9 @@ std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, flo
 
 /// The first solid collider that a sphere of `radius` units meets when swept from `origin` in
 /// `direction` up to `maxDistance` units; `distance` is how far its centre got. The colliders of
-/// `ignore`'s body (the nearest Rigidbody on it or above it; null: none) are passed through, so
-/// a camera can look for what stands between it and the player. A world without a
-/// PhysicsSystem gets one here.
+/// `ignore`'s body (the nearest Rigidbody on it or above it) and of the bodies below it (up to
+/// PhysicsWorld::kMaxSkipped in all; null: none) are passed through, so a camera can look for
+/// what stands between it and the player. A world without a PhysicsSystem gets one here.
 std::optional<RaycastHit> sphereCast(World& world, Vec3 origin, float radius, Vec3 direction,
                                      float maxDistance, const SceneObject* ignore);
 
