@@ -456,6 +456,22 @@ struct PhysicsWorld::Impl {
         return b.parts[static_cast<std::size_t>(part)];
     }
 
+    /// What a cast reports of its first hit on `object` (compound child `part`).
+    std::optional<RayHit> hitOf(const btCollisionObject& object, int part, float distance,
+                                Vec3 point, const btVector3& normal) const {
+        const std::optional<std::uint32_t> slot = colliderHit(object, part);
+        if (!slot) return std::nullopt;
+        const Collider& c = colliders[*slot];
+        RayHit result;
+        result.collider = idOf(*slot);
+        result.user = c.user;
+        result.body = c.body != kNoSlot ? bodyIdOf(c.body) : BodyId{};
+        result.distance = distance;
+        result.point = point;
+        result.normal = fromBullet(normal).normalized();
+        return result;
+    }
+
     void stepWheels();
     void collectTriggers();
 };
@@ -861,17 +877,9 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     SolidRayCallback hit(from, to, nullptr);
     rayTest(w.broadphase, from, to, hit);
     if (!hit.hasHit()) return std::nullopt;
-    const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_collisionObject, hit.part);
-    if (!slot) return std::nullopt;
-    const Impl::Collider& c = w.colliders[*slot];
-    RayHit result;
-    result.collider = w.idOf(*slot);
-    result.user = c.user;
-    result.body = c.body != kNoSlot ? w.bodyIdOf(c.body) : BodyId{};
-    result.distance = hit.m_closestHitFraction * length;
-    result.point = origin + dir * result.distance;
-    result.normal = fromBullet(hit.m_hitNormalWorld).normalized();
-    return result;
+    const float distance = hit.m_closestHitFraction * length;
+    return w.hitOf(*hit.m_collisionObject, hit.part, distance, origin + dir * distance,
+                   hit.m_hitNormalWorld);
 }
 
 std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction,
@@ -902,17 +910,8 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     SolidSweepCallback hit(from, to, std::span(skipped.data(), skips));
     w.world.convexSweepTest(&sphere, start, end, hit);
     if (!hit.hasHit()) return std::nullopt;
-    const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_hitCollisionObject, hit.part);
-    if (!slot) return std::nullopt;
-    const Impl::Collider& c = w.colliders[*slot];
-    RayHit result;
-    result.collider = w.idOf(*slot);
-    result.user = c.user;
-    result.body = c.body != kNoSlot ? w.bodyIdOf(c.body) : BodyId{};
-    result.distance = hit.m_closestHitFraction * length;
-    result.point = fromBullet(hit.m_hitPointWorld);
-    result.normal = fromBullet(hit.m_hitNormalWorld).normalized();
-    return result;
+    return w.hitOf(*hit.m_hitCollisionObject, hit.part, hit.m_closestHitFraction * length,
+                   fromBullet(hit.m_hitPointWorld), hit.m_hitNormalWorld);
 }
 
 // ---- wheels ----------------------------------------------------------------------------------

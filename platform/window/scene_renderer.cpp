@@ -27,6 +27,7 @@ constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
 constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
 constexpr float kFogDensity = 0.00315f;    // half the colour lost at 220 m
+constexpr float kGlowBehind = 0.6f;        // a glowing mesh's shade where something hides it
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
 const Vec3 kZenith{0.30f, 0.52f, 0.86f};
 
@@ -698,6 +699,32 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
         if (it.glow) glUniform1f(lit->glow, 0.0f);
     }
+    drawGlowBehind();
+}
+
+void SceneRenderer::drawGlowBehind() {
+    // Only where something nearer was drawn (the sky has not been yet), a shade darker.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    const Lit* current = nullptr;
+    for (const Item& it : items_) {
+        if (!it.visible || !it.glow) continue;
+        const Lit* lit = it.texture ? &texturedLit_ : &flatLit_;
+        if (lit != current) {
+            current = lit;
+            lit->program->use();
+            glUniform1f(lit->glow, 1.0f);
+        }
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, it.model.m.data());
+        const Vec3 c = it.color * kGlowBehind;
+        glUniform3f(lit->color, c.x, c.y, c.z);
+        if (it.texture) glBindTexture(GL_TEXTURE_2D, it.texture);
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+    }
+    if (current) glUniform1f(current->glow, 0.0f);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::drawLines(World& world, Vec3 eye) {

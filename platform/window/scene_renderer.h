@@ -9,7 +9,8 @@
 //   camera looks at, which is what a chase camera shows.
 // - Fog is the sky's horizon colour, exponential, about half thick at 220 m: distant level
 //   parts fade instead of popping at the far plane. A glowing mesh (a goal beacon) is drawn in
-//   its own colour without light or fog, and casts no shadow.
+//   its own colour without light or fog, casts no shadow, and shows through whatever stands in
+//   front of it a shade darker, so it is seen from anywhere in a level.
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
@@ -114,6 +115,8 @@ private:
     void drawShadows();
     void drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView, float aspect);
     void drawItems(const Mat4& shadowLookup, Vec3 eye);
+    /// The glowing meshes again where something nearer hides them (see the header).
+    void drawGlowBehind();
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);

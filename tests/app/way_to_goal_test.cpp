@@ -1,9 +1,9 @@
 // The way to every goal, seen through the game's own cameras along the route autoplay follows.
-// Four times a second of game time while the level is being won: the goal the guide points to is
-// the level's lit beacon, that beacon stands in the camera's view or the edge arrow is on the
+// Four times a second of game time while the level is being won: the goal the guide points to
+// is the level's lit beacon, that beacon stands in the camera's view or the edge arrow is on the
 // goal's side of the screen with the distance to it, and the camera stands inside the level and
 // in no collider. The objective line names the level's task. The driving camera of the car and
-// of the truck shows the road from just ahead of the vehicle to 40 units on, over the vehicle.
+// of the truck shows the road ahead over the vehicle.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ bool within(Vec3 v, float edge) {
     return v.z > 0.3f && std::fabs(v.x) <= edge && std::fabs(v.y) <= edge;
 }
 
-/// Whether the column of `b` shows in the view: some point of it within `edge` of the centre.
+/// Whether the column of `b` shows in the view (the host draws it through whatever stands in
+/// front): some point of it within `edge` of the centre.
 bool columnShows(const Camera& cam, const Beacon& b, float edge) {
     for (int i = 0; i <= 40; ++i) {
         const float h = b.base + (b.top - b.base) * static_cast<float>(i) / 40;

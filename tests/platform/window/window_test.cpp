@@ -23,6 +23,7 @@
 #include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
@@ -135,15 +136,18 @@ TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThe
     SceneObject& car = object("/Car");
     float x = 0, y = 0;
     ASSERT_TRUE(project(car.transform().position(), x, y));
-    EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red car paint near " << x << "," << y;
-    // The sky: the top rows are a light blue.
-    for (int px : {50, 640, 1230}) {
+    // From the chase camera's height the rear window lies over the car's middle: its paint is
+    // a little below.
+    EXPECT_TRUE(anyNear(x, y + 20, 12, reddish)) << "no red car paint near " << x << "," << y;
+    // The sky: the top rows between the level's cliffs are a light blue.
+    for (int px : {400, 640, 880}) {
         const Rgb c = at(px, 5);
         EXPECT_TRUE(c.b > c.r && c.b > 150)
             << "sky at " << px << ": " << c.r << "," << c.g << "," << c.b;
     }
-    // The ground beside the road, 30 m ahead: the ground's green (lit or in shade).
-    ASSERT_TRUE(project({-10, 0, 30}, x, y));
+    // The ground beside the road (inside the rail), 30 m ahead: the ground's green (lit or in
+    // shade).
+    ASSERT_TRUE(project({-6, 0, 30}, x, y));
     const Rgb ground = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b)
         << "ground at " << x << "," << y << ": " << ground.r << "," << ground.g << "," << ground.b;
@@ -201,6 +205,7 @@ TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     startLevel(1);
     float x = 0, y = 0;
     ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
+    y += 20;  // the paint below the rear window
     shoot();
     ASSERT_TRUE(anyNear(x, y, 12, reddish));
     const ClassInfo* gpm = Registry::global().find("GamePlayManager");
@@ -450,6 +455,41 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const Rgb drawn = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_NEAR(drawn.r, c.x, 8);
     EXPECT_NEAR(drawn.b, c.z, 8);
+}
+
+// Level 2 starts on foot in the town's south-west corner with the goal across it, behind the
+// houses: its beacon glows in its own green over them (unlit, through the fog, a shade darker
+// where a house stands in front), the edge arrow points the way with the distance beside it,
+// and the objective line says what to do. Turned the way the arrow points, the player has the
+// beacon in view and the arrow goes.
+TEST_F(WindowPlay, LevelTwoStartsWithTheGoalsBeaconTheEdgeArrowAndTheObjective) {
+    startLevel(2);
+    frames(20);
+    shoot();
+    save("level2-start.png");
+    SceneObject& arrow = object("/Canvas/Guide/GoalArrow");
+    ASSERT_TRUE(arrow.activeInHierarchy()) << "the goal lies off the 4:3 view: the arrow shows";
+    float x = 0, y = 0;
+    widgetPoint(arrow, x, y);
+    EXPECT_TRUE(anyNear(x, y, 20, [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 110; }))
+        << "no yellow arrow at " << x << "," << y;
+    const auto* distance = object("/Canvas/Guide/GoalDistance").getComponent<Text>();
+    ASSERT_NE(distance, nullptr);
+    EXPECT_NE(distance->text.find(" m"), std::string::npos) << distance->text;
+    EXPECT_EQ(object("/Canvas/Guide/Objective").getComponent<Text>()->text, "Walk to the goal");
+    const Vec3 goal = object("/Levels/Level2/Goal").transform().position();
+    world().input().setAxis("Horizontal", -1);
+    for (int i = 0; i < 120 && arrow.activeInHierarchy(); ++i) frames(1);
+    world().input().setAxis("Horizontal", 0);
+    frames(30);
+    shoot();
+    save("level2-beacon.png");
+    EXPECT_FALSE(arrow.activeInHierarchy()) << "turned towards the goal, the arrow goes";
+    bool glows = false;
+    for (float h = 10; h < 88 && !glows; h += 6)
+        if (project(goal + Vec3{0, h, 0}, x, y) && x > 4 && x < 1276 && y > 4 && y < 716)
+            glows = anyNear(x, y, 4, [](Rgb c) { return c.g > 140 && c.g > c.r + 60; });
+    EXPECT_TRUE(glows) << "no glowing beacon over the goal";
 }
 
 // --- The simulated ads in the window ------------------------------------------------------
