@@ -201,5 +201,26 @@ TEST(ChaseCamera, TheRoadAheadIsInViewOverTheVehicle) {
     }
 }
 
+// The levels that start on foot put the robot facing its first steps: within 20 degrees of
+// the first point its route walks to.
+TEST(WayToTheGoalOnFoot, TheRobotStartsFacingTheWayOn) {
+    for (int level : {2, 8}) {
+        SCOPED_TRACE(level);
+        TempFolder data;
+        ScenarioSession session(TRIFORM_SCENES_DIR, data.path());
+        startLevel(session, level);
+        const SceneObject* robot = session.world().findWithTag("Player");
+        ASSERT_NE(robot, nullptr);
+        const SceneObject* first =
+            session.world().findByPath("/Levels/Level" + std::to_string(level) + "/Route/P1");
+        ASSERT_NE(first, nullptr);
+        Vec3 way = first->transform().position() - robot->transform().position();
+        way.y = 0;
+        Vec3 facing = robot->transform().forward();
+        facing.y = 0;
+        EXPECT_GT(way.normalized().dot(facing.normalized()), std::cos(20 * kDegToRad));
+    }
+}
+
 }  // namespace
 }  // namespace triform::test
