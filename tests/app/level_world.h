@@ -45,8 +45,9 @@ inline Box worldBox(const BoxCollider& b) {
     return {low, high};
 }
 
-/// What lies inside the cliffs of level `n`: x and z between their inner faces, y above the
-/// bedrock. Fails the test (nothing) when the level has no WorldEdge.
+/// What lies inside the cliffs of level `n`: x and z between their inner faces, y between their
+/// foot (a unit under the lowest ground) and their top. Fails the test (nothing) when the level
+/// has no WorldEdge.
 inline std::optional<Box> playableBox(World& w, int n) {
     const std::string edge = "/Levels/Level" + std::to_string(n) + "/WorldEdge/";
     const auto box = [&](const char* name) -> std::optional<Box> {
@@ -56,10 +57,10 @@ inline std::optional<Box> playableBox(World& w, int n) {
         return worldBox(*b);
     };
     const auto west = box("CliffWest"), east = box("CliffEast"), south = box("CliffSouth"),
-               north = box("CliffNorth"), bed = box("Bedrock");
-    EXPECT_TRUE(west && east && south && north && bed) << "level " << n << " has no edges";
-    if (!(west && east && south && north && bed)) return std::nullopt;
-    return Box{{west->high.x, bed->high.y, south->high.z},
+               north = box("CliffNorth");
+    EXPECT_TRUE(west && east && south && north) << "level " << n << " has no edges";
+    if (!(west && east && south && north)) return std::nullopt;
+    return Box{{west->high.x, west->low.y, south->high.z},
                {east->low.x, std::fmin(west->high.y, north->high.y), north->low.z}};
 }
 

@@ -1,7 +1,7 @@
 // No level lets the player off its ground. From the spawn and from every point of the level's
 // route, the form the level starts in (the car or truck at full throttle, the robot walking)
 // sets off in each of eight directions and keeps going for 12 s of game time: it never leaves
-// the box inside the level's cliffs, nor drops through its bedrock. On level 1 the car hit at
+// the box inside the level's cliffs, nor drops below their foot. On level 1 the car hit at
 // full speed into each barrel, aimed off towards the rail, stays between the rails.
 
 #include <gtest/gtest.h>
