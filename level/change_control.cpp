@@ -16,6 +16,10 @@ namespace triform {
 namespace {
 constexpr float kHandOverDelay = 2.0f;
 constexpr int kSecondSkinsEnd = 4;  // the second robot's skin is drawn from [0, 4)
+
+void holdFormSwitch(bool held) {
+    if (GameManager* forms = GameManager::share.get()) forms->holdSwitch(held);
+}
 }  // namespace
 
 void changeControl::onStart() {
@@ -42,6 +46,7 @@ void changeControl::onTriggerEnter(SceneObject& other) {
                 GoalTrigger::show(cameraOnTruck, true);
                 GoalTrigger::show(roboCanvas, false);
                 other.setActive(false);
+                holdFormSwitch(true);
                 GameManager::CarIndex.raise(1);
                 startRoutine(enableSecondCar(kHandOverDelay));
             } else if (before == 1) {
@@ -93,6 +98,7 @@ Routine changeControl::enableSecondCar(float delay) {
             vehicles->selectVehicle(2);
         }
     }
+    holdFormSwitch(false);
     GameManager::CarStatus.raise(true);
     GoalTrigger::show(startingPointStop, true);
     object().setActive(false);

@@ -18,6 +18,9 @@
 // delivery. Neither routine waits after it hides the trigger, so hiding it never cuts one short.
 //
 // Decisions of ours:
+// - From the first delivery until the second car has taken over, the form switch is held
+//   (GameManager::holdSwitch): a switch then would put a robot on the delivered car's pose,
+//   inside this trigger, where it would take the second delivery before the second car.
 // - "Draw from 0 to 3 until it differs from the player's skin" is done as one draw and, on a
 //   match, one draw among the other three: the same odds, and never more than two draws. A
 //   player with skin 4 (or a damaged stored skin outside 0 to 3) keeps the first draw.

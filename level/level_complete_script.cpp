@@ -23,11 +23,13 @@ void LevelCompleteScript::restoreSkin() {
 }
 
 void LevelCompleteScript::restart() {
+    if (world().sceneLoadPending()) return;  // acts once
     restoreSkin();
     world().loadSceneAsync(kGamePlayScene);
 }
 
 void LevelCompleteScript::Home() {
+    if (world().sceneLoadPending()) return;  // acts once
     if (AdService* ads = AdService::instance()) {
         ads->requestInterstitial(MediationSettings::interOnSelectionAdUnitId);
         ads->showInterstitial(MediationSettings::interOnSelectionAdUnitId);
@@ -37,6 +39,7 @@ void LevelCompleteScript::Home() {
 }
 
 void LevelCompleteScript::Next() {
+    if (world().sceneLoadPending()) return;  // acts once
     restoreSkin();
     if (GameConstatns::currentLevelNumber >= kLevelCount) {
         world().loadSceneAsync(kMainMenuScene);

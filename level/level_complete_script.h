@@ -15,6 +15,10 @@
 //   Next arrive there all the same, it leads to the main menu like Home (without the ad), never
 //   to a level 11 that would set up an empty world.
 // - With no level manager alive (nothing to restore from), the stored skin is left as it is.
+// - A button acts once: while the scene load one of them asked for is pending, every one of
+//   them does nothing. Two taps in one frame (two fingers, a double tap) would otherwise count
+//   twice, and a second Next started the level after the next one. The pause dialogue's
+//   restart and home follow the same rule.
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"

@@ -51,11 +51,13 @@ void PauseScript::unfreeze() {
 }
 
 void PauseScript::restart() {
+    if (world().sceneLoadPending()) return;  // acts once
     unfreeze();
     world().loadSceneAsync(kGamePlayScene);
 }
 
 void PauseScript::Home() {
+    if (world().sceneLoadPending()) return;  // acts once
     showInterstitial();
     unfreeze();
     world().loadSceneAsync(kMainMenuScene);

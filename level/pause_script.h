@@ -15,6 +15,8 @@
 //   The end-of-level buttons leave time scale and volume alone, so a pause taken behind the
 //   complete or fail dialogue would carry a silent (and, towards the menu, frozen) game into
 //   the next scene.
+// - restart and Home act once: while a scene load is pending they do nothing, as the
+//   end-of-level buttons (LevelCompleteScript).
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"

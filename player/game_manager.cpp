@@ -107,7 +107,7 @@ void GameManager::swap() {
 }
 
 bool GameManager::switchAllowed() {
-    if (world().time().timeScale() == 0) return false;
+    if (switchHeld_ || world().time().timeScale() == 0) return false;
     return !LevelHasEnded.raise();
 }
 

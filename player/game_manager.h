@@ -29,6 +29,9 @@
 //   (LevelHasEnded answers true: the level manager's isLevelEnd) does nothing, the button's
 //   animator included: the robot's or the car's controls would otherwise come up over the dialogue,
 //   and a switch begun under the pause dialogue would finish behind it.
+// - While the hand-over of levels 4 and 10 holds the switch (holdSwitch: from the first
+//   delivery until the second car has taken over) a press does nothing either. The first car
+//   stands in the goal then, and a robot put on its pose would take the second delivery.
 // - The three link buttons open the settings' "gamePlayOtherTitle1" (rateus), "...2"
 //   (moreGames) and "...3" (otherGame) addresses; an address the settings lack opens nothing.
 
@@ -132,6 +135,10 @@ public:
     /// vehicle n selected, the driving controls, and the switch over.
     Routine tocar(float delay);
 
+    /// Held (true) from the first delivery of levels 4 and 10 until the second car has taken
+    /// over: presses meanwhile do nothing. Called by the hand-over trigger.
+    void holdSwitch(bool held) { switchHeld_ = held; }
+
     /// Asked before a form switch: true once the level has ended. The level manager answers it
     /// (false when nothing does); the player folder does not reach into the level folder.
     static Event<bool()> LevelHasEnded;
@@ -141,7 +148,7 @@ public:
     static void resetShared();
 
 private:
-    /// False while the game is paused or once the level has ended.
+    /// False while the game is paused, the hand-over holds the switch or the level has ended.
     bool switchAllowed();
     void toRobotForm();
     void toDinoForm();
@@ -154,6 +161,8 @@ private:
     template <class E>
     bool rigListens(const E& e, const char* eventName);
     void openLink(std::string_view name);
+
+    bool switchHeld_ = false;
 };
 
 }  // namespace triform

@@ -86,9 +86,22 @@ void RobotController::follow(const ObjectRef& target) {
         tpc->setTarget(target);
 }
 
+void RobotController::bringCarToPlayer() {
+    SceneObject* first = car.get();
+    if (!first || first->activeInHierarchy()) return;
+    const auto shown = [](const ObjectRef& o) -> const SceneObject* {
+        const SceneObject* obj = o.get();
+        return obj && obj->activeInHierarchy() ? obj : nullptr;
+    };
+    const SceneObject* player = shown(carCyan);
+    if (!player) player = shown(Robot_player);
+    place(first, player, 0, 0);
+}
+
 void RobotController::ToRobot(int set) {
     const bool cyan = set == 2;
     if (set != 1 && !cyan) return;
+    if (!cyan) bringCarToPlayer();
     show(car, false);
     show(carCyan, false);
     show(TransformerDino, false);

@@ -26,6 +26,12 @@
 // - A vehicle the rig places and shows (the car at the end of the switch to car, the cyan car at
 //   its press) starts at rest: its body's velocity and spin are cleared, since while hidden it
 //   kept the velocity it had when the switch to robot began.
+// - The switch to robot starts where the player is. With set 1 it starts from `car`, which is
+//   not always the player's: after the hand-over of levels 4 and 10 the player drives
+//   `carCyan` while `car` waits, hidden, at the goal, and level 8 starts on foot with `car`
+//   hidden at the spawn. So when `car` is hidden at the press, it is first put on the exact pose
+//   of `carCyan` (when shown) or else of the walking robot (when shown); every later step that
+//   reads `car` then works from there.
 // - In the shipped scene the rig's own object is an empty holder: set 2 moves only that holder
 //   and the cameras, as the scene has no walking robot of the cyan set.
 
@@ -91,7 +97,8 @@ public:
     void onEnable() override;
 
     /// Car to robot, at the press: hides the cars and the dinosaur, puts the set's transforming
-    /// robot (and the camera) on its car turned +270 and plays "ToRobot".
+    /// robot (and the camera) on its car turned +270 and plays "ToRobot". With set 1 a hidden
+    /// `car` is first brought to where the player is.
     void ToRobot(int set);
     /// Length in seconds of "ToRobot" on TransformerRobot (0 when missing).
     float ToRobotLength();
@@ -141,6 +148,8 @@ private:
     /// on the cyan car and the cyan robot hidden; with every set the robot controls shown and
     /// the driving camera hidden.
     void settleOnFoot(int set);
+    /// Puts a hidden `car` on the pose of the body the player is in (see the decisions).
+    void bringCarToPlayer();
     /// Points the ThirdPersonCamera of roboCamera at `target`.
     void follow(const ObjectRef& target);
     /// Enables or disables the RayCast on `owner`.

@@ -12,14 +12,22 @@ bool Button::click() {
 
 bool Button::pointerDown() {
     if (!takesInput()) return false;
+    held_ = true;
     callBindings(onPointerDown, *this, "pointer-down");
     return true;
 }
 
 bool Button::pointerUp() {
     if (!takesInput()) return false;
+    held_ = false;
     callBindings(onPointerUp, *this, "pointer-up");
     return true;
+}
+
+void Button::onDisable() {
+    if (!held_) return;
+    held_ = false;
+    callBindings(onPointerUp, *this, "pointer-up");
 }
 
 void Button::reflect(ClassBuilder<Button>& c) {

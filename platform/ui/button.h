@@ -2,6 +2,11 @@
 // A pressable control. A click, a pointer-down and a pointer-up each call their bindings in
 // order, and only while the button takes input: interactable, enabled and on an object active
 // in the hierarchy. A refused press calls nothing and returns false.
+//
+// A button held down (a pointer-down not yet followed by its pointer-up) that is hidden, leaves
+// the active hierarchy or is disabled is released there and then: its pointer-up bindings run
+// once. The finger that held it comes up later on a button that takes no input, so without this
+// the control would stay held behind the player's back (the accelerator under a form switch).
 
 #include <vector>
 
@@ -28,7 +33,12 @@ public:
     bool pointerDown();
     bool pointerUp();
 
+    void onDisable() override;
+
     static void reflect(ClassBuilder<Button>& c);
+
+private:
+    bool held_ = false;
 };
 
 }  // namespace triform

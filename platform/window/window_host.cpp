@@ -3,13 +3,14 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <thread>
 
+#include "platform/base/text_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/scene/world.h"
@@ -388,7 +389,13 @@ void WindowHost::Impl::drawHint() {
     hintShown += world.time().unscaledDeltaTime();
     if (hintShown > kHintSeconds) {
         hintSeen = true;
-        if (!options.dataDir.empty()) std::ofstream(options.dataDir / kHintMark) << "seen\n";
+        // Only a regular file: a named pipe in the mark's place must not hang the frame.
+        std::string problem;
+        const FileDescriptor mark =
+            options.dataDir.empty()
+                ? FileDescriptor()
+                : TextFile::openToWrite(options.dataDir / kHintMark, false, problem);
+        if (mark.valid()) TextFile::writeAll(mark, "seen\n", problem);  // else shown again
         return;
     }
     const float s = mapping.scale();

@@ -192,6 +192,38 @@ TEST_F(RobotControllerTest, SetNumbersOtherThanOneAndTwo) {
     EXPECT_EQ(cameraTarget(), s.dino);
 }
 
+// The switch to robot with set 1 starts where the player is: from the car when it is shown,
+// else from the shown cyan car (the second car of levels 4 and 10), else from the shown walking
+// robot (level 8 starts on foot); the hidden car is put there first.
+TEST_F(RobotControllerTest, TheSwitchToRobotStartsWhereThePlayerIs) {
+    struct Case {
+        const char* name;
+        bool car, cyan, robot;
+        SceneObject* FormsScene::*from;
+    };
+    const Case cases[] = {
+        {"driving the car", true, true, true, &FormsScene::car},
+        {"driving the cyan car", false, true, true, &FormsScene::carCyan},
+        {"on foot", false, false, true, &FormsScene::robot},
+        {"nothing shown", false, false, false, &FormsScene::car},
+    };
+    load(rigOnly());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spreadOut(s);
+        s.car->setActive(c.car);
+        s.carCyan->setActive(c.cyan);
+        s.robot->setActive(c.robot);
+        const SceneObject& from = *(s.*c.from);
+        RobotController::toRobot.raise(1);
+        expectPlaced(*s.transformerRobot, from, 0, 270, "the transforming robot");
+        expectPlaced(*s.roboCamera, from, 0, 270, "the camera");
+        expectPlaced(*s.car, from, 0, 0, "the car, which the later steps read");
+        EXPECT_FALSE(s.car->activeSelf());
+        EXPECT_FALSE(s.carCyan->activeSelf());
+    }
+}
+
 TEST_F(RobotControllerTest, CyanSetHandlers) {
     load(rigOnly());
 

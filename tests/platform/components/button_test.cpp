@@ -46,6 +46,47 @@ TEST_F(ButtonTest, PressesAreGatedByInteractableEnabledAndActive) {
     }
 }
 
+// A held button that stops taking input gets its release at once, one time; one that was let go
+// of first, or never pressed, gets nothing.
+TEST_F(ButtonTest, AHeldButtonThatGoesAwayIsReleasedOnce) {
+    struct Case {
+        const char* name;
+        bool pressed, letGo;
+        void (*takeAway)(Button&);
+        std::vector<std::string> calls;
+    };
+    const auto hide = [](Button& b) { b.object().setActive(false); };
+    const auto hideParent = [](Button& b) { b.object().parent()->setActive(false); };
+    const auto disable = [](Button& b) { b.setEnabled(false); };
+    const std::vector<std::string> downUp = {"text down", "text up"};
+    const Case cases[] = {
+        {"held, hidden", true, false, hide, downUp},
+        {"held, parent hidden", true, false, hideParent, downUp},
+        {"held, disabled", true, false, disable, downUp},
+        {"let go of, then hidden", true, true, hide, downUp},
+        {"never pressed, hidden", false, false, hide, {}},
+    };
+    button.onPointerDown = {bindTo(rec, "takeText", std::string("down"))};
+    button.onPointerUp = {bindTo(rec, "takeText", std::string("up"))};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.calls.clear();
+        if (c.pressed) {
+            EXPECT_TRUE(button.pointerDown());
+        }
+        if (c.letGo) {
+            EXPECT_TRUE(button.pointerUp());
+        }
+        c.takeAway(button);
+        EXPECT_FALSE(button.pointerUp()) << "the finger comes up on a button that is gone";
+        EXPECT_EQ(rec.calls, c.calls);
+        canvas.setActive(true);
+        button.object().setActive(true);
+        button.setEnabled(true);
+        EXPECT_EQ(rec.calls, c.calls) << "shown again, nothing is pressed anew";
+    }
+}
+
 TEST_F(ButtonTest, ClickCallsEachBindingInOrderWithItsArgument) {
     button.onClick = {bindTo(rec, "takeInt", std::int64_t{4}), bindTo(rec, "takeFloat", 0.5),
                       bindTo(rec, "takeText", std::string("Level1")), bindTo(rec, "takeBool", true),
