@@ -12,6 +12,9 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
         .field("mesh", &MeshRenderer::mesh)
         .field("size", &MeshRenderer::size)
         .field("color", &MeshRenderer::color)
+        .field("model", &MeshRenderer::model)
+        .field("node", &MeshRenderer::node)
+        .field("fit", &MeshRenderer::fit)
         .field("glow", &MeshRenderer::glow);
 }
 
