@@ -12,6 +12,7 @@
 
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/window/dev_overlay.h"
@@ -408,6 +409,10 @@ void WindowHost::Impl::draw(double particleSeconds) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w != mapping.windowWidth() || h != mapping.windowHeight()) updateMapping();
+    // The HUD pins widgets to things in the world through the camera: it needs the canvas's
+    // shape over the view (a camera that becomes current has it from its first drawn frame).
+    if (Camera* camera = Camera::current(world))
+        camera->aspect = mapping.canvas().width / mapping.canvas().height;
     renderer->draw(world, w, h, particleSeconds);
     painter->begin(w, h);
     drawSpeed();  // under the scene's UI: a dialogue covers it
