@@ -292,7 +292,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
                          "/Canvas/TruckCanvas/Brake",
                          "/Canvas/TruckCanvas/Reverse",
                          "/Canvas/TruckCanvas/Handbrake",
-                         "/Canvas/TruckCanvas/Restart",
+                         "/Canvas/Restart",
                          "/Canvas/SwapButton",
                          "/Canvas/Pause"};
     const struct {
@@ -333,7 +333,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
     frames(2);
     ASSERT_EQ(world().time().timeScale(), 0.0f);
     save("paused-dimmed.png");
-    widgetPoint(object("/Canvas/TruckCanvas/Restart"), x, y);
+    widgetPoint(object("/Canvas/Restart"), x, y);
     pointer("click 1", x, y);
     frames(2);
     EXPECT_EQ(world().time().timeScale(), 0.0f);
