@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
+#include "platform/window/controls_hint.h"
 #include "platform/window/dev_overlay.h"
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_ui.h"
@@ -29,9 +30,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMouse = -1;
 constexpr const char* kHintMark = "controls_hint_seen";
 constexpr double kHintSeconds = 12.0;
-constexpr const char* kHint =
-    "W / Up: accelerate    S / Down: reverse    A D / Left Right: steer    Space: handbrake\n"
-    "B: brake    E / Tab: switch form    J: attack    Esc: pause    F11: fullscreen";
+// A set of controls must stay on screen this long (real seconds) before its hint shows: the
+// moment between two forms' controls during a switch gets none.
+constexpr double kHintSettleSeconds = 0.5;
 
 /// The KeyControls name of an SDL key, or "" for keys the game does not use.
 std::string keyName(SDL_Keycode k) {
@@ -127,8 +128,14 @@ struct WindowHost::Impl {
     Clock::time_point last = Clock::now(), due = Clock::now();
     double frameSeconds = 0, renderSeconds = 0;
     bool closed = false;
-    bool hintSeen = false;
-    double hintShown = 0;
+    // The controls hint (see controls_hint.h): the sets of controls whose hint has been shown,
+    // the set on screen and how long it has stood, the set the hint is for and its text.
+    bool hints = true;
+    std::vector<std::uint32_t> hintsSeen;
+    std::uint64_t hintEpoch = ~std::uint64_t{0};
+    std::uint32_t hintCandidate = 0, hintLines = 0;
+    double hintSettled = 0, hintShown = 0;
+    std::string hintText;
     std::vector<std::string> logLines;
 
     Impl(World& w, WindowOptions o) : world(w), options(std::move(o)) {}
@@ -143,6 +150,9 @@ struct WindowHost::Impl {
     void draw(double particleSeconds);
     void drawSpeed();
     void drawHint();
+    /// Follows the controls on screen; true while a hint is due.
+    bool updateHint(double seconds);
+    void markHintSeen();
     double stepSeconds(double real) const;
     void updateMapping();
 };
@@ -195,10 +205,11 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     impl->ui = std::make_unique<SceneUi>(*impl->textures);
     if (!impl->renderer->ready(error) || !impl->painter->ready(error)) return nullptr;
     impl->dev = std::make_unique<DevOverlay>(impl->window, impl->context);
-    std::error_code ec;
-    impl->hintSeen =
-        !options.controlsHint ||
-        (!options.dataDir.empty() && std::filesystem::exists(options.dataDir / kHintMark, ec));
+    impl->hints = options.controlsHint;
+    if (!options.dataDir.empty()) {
+        std::ifstream seen(options.dataDir / kHintMark);
+        for (std::uint32_t lines = 0; seen >> lines;) impl->hintsSeen.push_back(lines);
+    }
     impl->updateMapping();
     Impl* self = impl.get();
     world.setRenderHook([self](World& wd) { self->draw(wd.time().deltaTime()); });
@@ -377,21 +388,40 @@ void WindowHost::Impl::drawSpeed() {
                   {1, 1, 1, 1});
 }
 
+bool WindowHost::Impl::updateHint(double seconds) {
+    if (world.hierarchyEpoch() != hintEpoch) {
+        hintEpoch = world.hierarchyEpoch();
+        const std::uint32_t now = ControlsHint::onScreen(world);
+        if (now != hintCandidate) {
+            hintCandidate = now;
+            hintSettled = 0;
+        }
+    }
+    hintSettled += seconds;
+    if (hintCandidate != hintLines && hintSettled >= kHintSettleSeconds) {
+        hintLines = hintCandidate;
+        hintShown = 0;
+        const bool seen =
+            std::find(hintsSeen.begin(), hintsSeen.end(), hintLines) != hintsSeen.end();
+        hintText = seen ? std::string() : ControlsHint::text(hintLines);
+    }
+    if (hintText.empty()) return false;
+    hintShown += seconds;
+    if (hintShown <= kHintSeconds) return true;
+    markHintSeen();
+    return false;
+}
+
+void WindowHost::Impl::markHintSeen() {
+    hintsSeen.push_back(hintLines);
+    hintText.clear();
+    if (options.dataDir.empty()) return;
+    std::ofstream mark(options.dataDir / kHintMark);
+    for (const std::uint32_t lines : hintsSeen) mark << lines << '\n';
+}
+
 void WindowHost::Impl::drawHint() {
-    if (hintSeen) return;
-    bool controls = false;
-    for (const KeyControls::Entry& e : KeyControls::table()) {
-        for (const ControlMethod& m : e.controls)
-            controls = controls || !controlsCalling(world, m).empty();
-        if (controls) break;
-    }
-    if (!controls) return;
-    hintShown += world.time().unscaledDeltaTime();
-    if (hintShown > kHintSeconds) {
-        hintSeen = true;
-        if (!options.dataDir.empty()) std::ofstream(options.dataDir / kHintMark) << "seen\n";
-        return;
-    }
+    if (!hints || !updateHint(world.time().unscaledDeltaTime())) return;
     const float s = mapping.scale();
     const float width = mapping.canvas().width;
     // Between the form switch (which ends 720 up, on the right) and the level's objective text
@@ -400,7 +430,7 @@ void WindowHost::Impl::drawHint() {
     const UiPainter::Rect box =
         mapping.toWindow(RectTransform::Rect{(width - stripWidth) * 0.5f, 725, stripWidth, 105});
     painter->rect(box, {0, 0, 0, 0.55f});
-    std::vector<SceneUi::Run> runs = {{kHint, {1, 1, 0.85f, 1}, {}}};
+    std::vector<SceneUi::Run> runs = {{hintText, {1, 1, 0.85f, 1}, {}}};
     SceneUi::drawText(*painter, runs, box, 30 * s, 4, mapping, {}, nullptr);
 }
 
