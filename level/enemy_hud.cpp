@@ -42,6 +42,7 @@ SceneObject* EnemyHud::copyFor(const ObjectRef& widget, const Enemy& e, const ch
 void EnemyHud::onStart() {
     show(bar, false);
     show(marker, false);
+    for (Camera* c : world().componentsOf<Camera>(false)) cameras_.emplace_back(c);
     for (Enemy* e : world().componentsOf<Enemy>(false)) {
         Slot s;
         s.enemy = e;
@@ -60,8 +61,16 @@ void EnemyHud::onStart() {
     }
 }
 
+const Camera* EnemyHud::currentCamera() const {
+    const Camera* cam = nullptr;  // the host's rule: the last enabled one on an active object
+    for (const Ref<Camera>& r : cameras_)
+        if (const Camera* c = r.get(); c && c->enabled() && c->object().activeInHierarchy())
+            cam = c;
+    return cam;
+}
+
 void EnemyHud::onLateUpdate() {
-    const Camera* cam = Camera::current(world());
+    const Camera* cam = currentCamera();
     for (Slot& s : slots_) {
         const Enemy* e = s.enemy.get();
         if (!e || !cam || !e->object().activeInHierarchy()) {

@@ -12,10 +12,10 @@
 // draws), read in the late update once the cameras have moved.
 //
 // Decisions of ours:
-// - The enemies are the scene's from the start (none spawn later); the HUD makes one bar and one
-//   marker for each at start, under its own object (named after the enemy: "EnemyCrossingBar",
-//   "EnemyCrossingMarker"), so a frame allocates nothing. An enemy that
-//   is destroyed takes its bar and marker off the screen.
+// - The enemies and the cameras are the scene's from the start (none spawn later). At start the
+//   HUD looks the cameras up and makes one bar and one marker per enemy, under its own object
+//   (named after the enemy: "EnemyCrossingBar", "EnemyCrossingMarker"), so a frame allocates
+//   nothing. An enemy that is destroyed takes its bar and marker off the screen.
 // - Without a current camera nothing is shown.
 
 #include <vector>
@@ -68,10 +68,12 @@ private:
     };
     /// A copy of `widget` under this object, named after `e` with `suffix`; null without one.
     SceneObject* copyFor(const ObjectRef& widget, const Enemy& e, const char* suffix);
+    const Camera* currentCamera() const;
     void updateBar(Slot& s, const Enemy& e, const Camera& cam);
     void updateMarker(Slot& s, const Enemy& e, const Camera& cam);
 
     std::vector<Slot> slots_;
+    std::vector<Ref<Camera>> cameras_;
 };
 
 }  // namespace triform

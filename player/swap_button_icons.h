@@ -44,7 +44,7 @@ public:
     Vec3 firstSlot{-48, 0, 0};
     Vec3 secondSlot{48, 0, 0};
     /// Tint of the second icon.
-    Vec3 laterTint{0.6f, 0.6f, 0.6f};
+    Vec3 laterTint{0.45f, 0.45f, 0.45f};
 
     /// The form in use and the two the button leads to, next first.
     struct Shown {

@@ -9,10 +9,14 @@
 namespace triform {
 
 Vec3 viewPoint(const Camera& camera, Vec3 point) {
+    return viewPoint(camera, point, camera.aspect);
+}
+
+Vec3 viewPoint(const Camera& camera, Vec3 point, float aspect) {
     const Transform& t = camera.transform();
     const Vec3 local = t.rotation().inverse() * (point - t.position());
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
-    const float aspect = camera.aspect > 0 ? camera.aspect : Camera::kDefaultAspect;
+    if (!(aspect > 0)) aspect = Camera::kDefaultAspect;
     if (!(tanHalf > 0)) return {0, 0, local.z};
     const float depth = local.z > 1e-3f ? local.z : 1.0f;
     return {local.x / (depth * tanHalf * aspect), local.y / (depth * tanHalf), local.z};

@@ -17,6 +17,8 @@ class Camera;
 /// `point` (world) in `camera`'s view: x, y across the view, z the depth in units (negative
 /// behind the camera).
 Vec3 viewPoint(const Camera& camera, Vec3 point);
+/// The same in a view `aspect` wide (width over height) instead of the camera's own.
+Vec3 viewPoint(const Camera& camera, Vec3 point, float aspect);
 
 /// True when a view point lies in the view: in front, between the clipping distances, x and y
 /// within -1..1.

@@ -1,5 +1,7 @@
 #include "platform/window/controls_hint.h"
 
+#include <algorithm>
+
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 
@@ -72,6 +74,32 @@ std::string ControlsHint::text(std::uint32_t bits) {
         out += s;
     }
     return out;
+}
+
+const std::string& ControlsHint::update(const World& world, double seconds) {
+    if (world.hierarchyEpoch() != epoch_) {
+        epoch_ = world.hierarchyEpoch();
+        const std::uint32_t now = onScreen(world);
+        if (now != candidate_) {
+            candidate_ = now;
+            settled_ = 0;
+        }
+    }
+    settled_ += seconds;
+    if (candidate_ != lines_ && settled_ >= kSettleSeconds) {
+        lines_ = candidate_;
+        shown_ = 0;
+        const bool seen = std::find(seen_.begin(), seen_.end(), lines_) != seen_.end();
+        text_ = seen ? std::string() : text(lines_);
+    }
+    if (text_.empty()) return text_;
+    shown_ += seconds;
+    if (shown_ > kShowSeconds) {
+        seen_.push_back(lines_);
+        newlySeen_ = true;
+        text_.clear();
+    }
+    return text_;
 }
 
 }  // namespace triform

@@ -29,11 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kMouse = -1;
 constexpr const char* kHintMark = "controls_hint_seen";
-constexpr double kHintSeconds = 12.0;
-// A set of controls must stay on screen this long (real seconds) before its hint shows: the
-// moment between two forms' controls during a switch gets none.
-constexpr double kHintSettleSeconds = 0.5;
-
 /// The KeyControls name of an SDL key, or "" for keys the game does not use.
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>(k));
@@ -128,14 +123,8 @@ struct WindowHost::Impl {
     Clock::time_point last = Clock::now(), due = Clock::now();
     double frameSeconds = 0, renderSeconds = 0;
     bool closed = false;
-    // The controls hint (see controls_hint.h): the sets of controls whose hint has been shown,
-    // the set on screen and how long it has stood, the set the hint is for and its text.
     bool hints = true;
-    std::vector<std::uint32_t> hintsSeen;
-    std::uint64_t hintEpoch = ~std::uint64_t{0};
-    std::uint32_t hintCandidate = 0, hintLines = 0;
-    double hintSettled = 0, hintShown = 0;
-    std::string hintText;
+    ControlsHint hint;
     std::vector<std::string> logLines;
 
     Impl(World& w, WindowOptions o) : world(w), options(std::move(o)) {}
@@ -150,9 +139,6 @@ struct WindowHost::Impl {
     void draw(double particleSeconds);
     void drawSpeed();
     void drawHint();
-    /// Follows the controls on screen; true while a hint is due.
-    bool updateHint(double seconds);
-    void markHintSeen();
     double stepSeconds(double real) const;
     void updateMapping();
 };
@@ -207,8 +193,10 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     impl->dev = std::make_unique<DevOverlay>(impl->window, impl->context);
     impl->hints = options.controlsHint;
     if (!options.dataDir.empty()) {
-        std::ifstream seen(options.dataDir / kHintMark);
-        for (std::uint32_t lines = 0; seen >> lines;) impl->hintsSeen.push_back(lines);
+        std::ifstream mark(options.dataDir / kHintMark);
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t lines = 0; mark >> lines;) seen.push_back(lines);
+        impl->hint = ControlsHint(std::move(seen));
     }
     impl->updateMapping();
     Impl* self = impl.get();
@@ -388,40 +376,14 @@ void WindowHost::Impl::drawSpeed() {
                   {1, 1, 1, 1});
 }
 
-bool WindowHost::Impl::updateHint(double seconds) {
-    if (world.hierarchyEpoch() != hintEpoch) {
-        hintEpoch = world.hierarchyEpoch();
-        const std::uint32_t now = ControlsHint::onScreen(world);
-        if (now != hintCandidate) {
-            hintCandidate = now;
-            hintSettled = 0;
-        }
-    }
-    hintSettled += seconds;
-    if (hintCandidate != hintLines && hintSettled >= kHintSettleSeconds) {
-        hintLines = hintCandidate;
-        hintShown = 0;
-        const bool seen =
-            std::find(hintsSeen.begin(), hintsSeen.end(), hintLines) != hintsSeen.end();
-        hintText = seen ? std::string() : ControlsHint::text(hintLines);
-    }
-    if (hintText.empty()) return false;
-    hintShown += seconds;
-    if (hintShown <= kHintSeconds) return true;
-    markHintSeen();
-    return false;
-}
-
-void WindowHost::Impl::markHintSeen() {
-    hintsSeen.push_back(hintLines);
-    hintText.clear();
-    if (options.dataDir.empty()) return;
-    std::ofstream mark(options.dataDir / kHintMark);
-    for (const std::uint32_t lines : hintsSeen) mark << lines << '\n';
-}
-
 void WindowHost::Impl::drawHint() {
-    if (!hints || !updateHint(world.time().unscaledDeltaTime())) return;
+    if (!hints) return;
+    const std::string& text = hint.update(world, world.time().unscaledDeltaTime());
+    if (hint.takeNewlySeen() && !options.dataDir.empty()) {
+        std::ofstream mark(options.dataDir / kHintMark);
+        for (const std::uint32_t lines : hint.seen()) mark << lines << '\n';
+    }
+    if (text.empty()) return;
     const float s = mapping.scale();
     const float width = mapping.canvas().width;
     // Between the form switch (which ends 720 up, on the right) and the level's objective text
@@ -430,7 +392,7 @@ void WindowHost::Impl::drawHint() {
     const UiPainter::Rect box =
         mapping.toWindow(RectTransform::Rect{(width - stripWidth) * 0.5f, 725, stripWidth, 105});
     painter->rect(box, {0, 0, 0, 0.55f});
-    std::vector<SceneUi::Run> runs = {{hintText, {1, 1, 0.85f, 1}, {}}};
+    std::vector<SceneUi::Run> runs = {{text, {1, 1, 0.85f, 1}, {}}};
     SceneUi::drawText(*painter, runs, box, 30 * s, 4, mapping, {}, nullptr);
 }
 

@@ -53,6 +53,9 @@ TEST_F(ViewProjection, PointsLandWhereThePerspectivePutsThem) {
         EXPECT_NEAR(v.z, c.expected.z, 1e-3f) << c.what;
         EXPECT_EQ(inView(*camera, v), c.inView) << c.what;
     }
+    // A view of another shape than the camera's own: 4:1 halves the reach across.
+    camera->transform().setPose({}, Quat::identity());
+    EXPECT_NEAR(viewPoint(*camera, {20, 0, 10}, 4).x, 0.5f, 1e-4f);
 }
 
 TEST_F(ViewProjection, EdgePointsAndAnchorsFollowTheDirectionFromTheCentre) {
