@@ -7,6 +7,7 @@
 
 #include "core/game_settings.h"
 #include "core/mediation_settings.h"
+#include "core/stored_balance.h"
 #include "core/stored_keys.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/services_system.h"
@@ -273,8 +274,7 @@ void AdmobManger::HandleRewardBasedVideoClosed() {
     if (clickvalue >= 2 && clickvalue <= kLevelCount) {
         prefs.setInt(kSelectedLevelKey, clickvalue);
     } else if (clickvalue == kXpCode) {
-        const int xp = prefs.getInt(kXpKey, kXpDefault) + kXpReward;
-        prefs.setInt(kXpKey, xp);
+        const int xp = addToStoredBalance(prefs, kXpKey, kXpDefault, kXpReward);
         showBalance(xp);
     }
     RequestRewardBasedVideo();

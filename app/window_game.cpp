@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/base/run_log.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/audio_output.h"
@@ -27,11 +27,9 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     app.realLinks = true;
     GameApp game(app);
-    // The game's log lines go to the terminal; the rest of the journal stays in memory.
-    game.world().journal().setSink([](const std::string& line) {
-        if (line.rfind("log ", 0) == 0 || line.rfind("log-error ", 0) == 0)
-            std::clog << line << "\n";
-    });
+    // The game's log lines, those of the start-up included, go to the terminal and to the data
+    // folder's log of this run; the rest of the journal stays in memory.
+    const RunLog log(game.world().journal(), err, app.dataDir / RunLog::kFileName);
 
     WindowOptions window;
     window.width = options.width;

@@ -1,6 +1,7 @@
 #pragma once
 // The game in a window: the application on the player's data folder, started at build index 0
-// and shown through the window host until the window is closed or the game quits.
+// and shown through the window host until the window is closed or the game quits. Its log
+// lines go to `err` and to the data folder's log of the run (RunLog).
 
 #include <filesystem>
 #include <ostream>

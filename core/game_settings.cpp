@@ -1,11 +1,10 @@
 #include "core/game_settings.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/mediation_settings.h"
+#include "platform/base/text_file.h"
 #include "platform/scene/json_lines.h"
 #include "platform/scene/registry.h"
 
@@ -70,15 +69,6 @@ const std::pair<std::string_view, const char*> kBuiltinLinks[] = {
 std::map<std::string, std::string, std::less<>>& links() {
     static std::map<std::string, std::string, std::less<>> table;
     return table;
-}
-
-bool readFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
 }
 
 bool isId(const std::string& s) {
@@ -281,9 +271,10 @@ bool GameSettings::load(const std::filesystem::path& file, Journal& journal) {
         file.parent_path().filename().empty()
             ? file.filename().string()
             : file.parent_path().filename().string() + "/" + file.filename().string();
-    std::string text;
-    if (!readFile(file, text)) {
-        journal.logError(display + ": cannot read the settings file; using the built-in settings");
+    std::string text, error;
+    if (!TextFile::read(file, kMaxFileBytes, text, error)) {
+        journal.logError(display + ": cannot read the settings file (" + error +
+                         "); using the built-in settings");
         return false;
     }
     return loadText(text, display, journal, file.parent_path());

@@ -23,11 +23,13 @@
 // journal lines). "links" maps a link name to an http or https address; the names the game
 // uses are the kLink... constants below, and other names are kept for later use.
 //
-// Bad data never stops the game. A file that cannot be read or parsed leaves every built-in
-// value in place; a bad entry (unknown ad name, wrong kind of value, bad address) keeps the
-// built-in value of that entry only. Each problem is one "log-error" line naming the file and
-// line: "scenes/settings.json:7: ...".
+// The file is read only when it is a regular file of at most kMaxFileBytes (a named pipe or a
+// device in its place is refused at once). Bad data never stops the game. A file that cannot
+// be read or parsed leaves every built-in value in place; a bad entry (unknown ad name, wrong
+// kind of value, bad address) keeps the built-in value of that entry only. Each problem is one
+// "log-error" line naming the file and line: "scenes/settings.json:7: ...".
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,6 +42,8 @@ class GameSettings {
 public:
     /// The settings file's name inside the scenes folder.
     static constexpr const char* kFileName = "settings.json";
+    /// A larger settings file is refused (the shipped one has a few kilobytes).
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     // Link names. GameManager's three store-link buttons (`rateus` is the first):
     static constexpr std::string_view kLinkGamePlayOtherTitle1 = "gamePlayOtherTitle1";

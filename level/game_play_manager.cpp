@@ -8,6 +8,7 @@
 #include "core/game_constatns.h"
 #include "core/global_variables.h"
 #include "core/mediation_settings.h"
+#include "core/stored_balance.h"
 #include "core/stored_keys.h"
 #include "level/landing_dust.h"
 #include "platform/audio/audio_listener.h"
@@ -192,9 +193,8 @@ void GamePlayManager::levelComplete() {
     AnalyticsService::logEvent(world(), "level_complete" + std::to_string(level));
     const int next = level + 1;
     if (next > unlocked && !GlobalVariables::isWatchVideoLevel) prefs.setInt(kUnlockLevelKey, next);
-    const int balance = prefs.getInt(kXpKey, kXpDefault) + kLevelReward;
+    const int balance = addToStoredBalance(prefs, kXpKey, kXpDefault, kLevelReward);
     if (Text* label = completeRewad.get()) label->text = "   " + std::to_string(balance);
-    prefs.setInt(kXpKey, balance);
     startRoutine(showAd());
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/scene/registry.h"
 
-#include <limits>
 #include <string>
 
 #include "ads/ad_service.h"
@@ -12,6 +11,7 @@
 #include "core/global_variables.h"
 #include "core/mediation_settings.h"
 #include "core/scene_names.h"
+#include "core/stored_balance.h"
 #include "core/stored_keys.h"
 #include "menu/menu_actions.h"
 #include "menu/robot_selection.h"
@@ -231,11 +231,7 @@ void Menus_Script_Handler::rewardcomplete() {
     }
     if (code != kCurrencyRewardCode) return;
     PreferenceStore& prefs = world().prefs();
-    const int balance = prefs.getInt(kXpKey, kXpDefault);
-    const int paid = balance > std::numeric_limits<int>::max() - kCurrencyReward
-                         ? std::numeric_limits<int>::max()
-                         : balance + kCurrencyReward;
-    prefs.setInt(kXpKey, paid);
+    addToStoredBalance(prefs, kXpKey, kXpDefault, kCurrencyReward);
     if (RobotSelection* shop = RobotSelection::robo.get()) {
         if (Text* label = shop->XPText.get())
             label->text = std::to_string(prefs.getInt(kXpKey, kXpDefault));

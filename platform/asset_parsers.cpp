@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/base/inside_folder.h"
+
 namespace triform {
 
 using nlohmann::json;
@@ -58,6 +60,18 @@ bool readText(const json& j, const char* key, std::string& out, std::string_view
     }
     out = j[key].get<std::string>();
     return true;
+}
+
+// A texture's or a sound's "file": a text naming a file inside the scenes folder, as includes
+// do, so that a scene cannot make the game read any other file.
+bool readFile(const json& j, std::string& out, std::string& error) {
+    if (!readText(j, "file", out, "", error)) return false;
+    if (out.empty() || staysInsideFolder(out)) return true;
+    error =
+        "\"file\" must name a file inside the scenes folder (no leading \"/\" and no "
+        "\"..\"), found \"" +
+        out + "\"";
+    return false;
 }
 
 bool readVec3(const json& v, Vec3& out) {
@@ -179,7 +193,7 @@ std::shared_ptr<Asset> parseTexture(const json& j, LoadContext&, std::string& er
     auto t = std::make_shared<Texture>();
     if (!readName(j, "texture", t->name, error) ||
         !onlyKeys(j, {"kind", "name", "file", "color"}, "", error) ||
-        !readText(j, "file", t->file, "", error) || !readColor(j, t->color, "", error))
+        !readFile(j, t->file, error) || !readColor(j, t->color, "", error))
         return nullptr;
     return t;
 }
@@ -216,7 +230,7 @@ std::shared_ptr<Asset> parseAudioClip(const json& j, LoadContext&, std::string& 
     auto c = std::make_shared<AudioClip>();
     if (!readName(j, "audio clip", c->name, error) ||
         !onlyKeys(j, {"kind", "name", "file", "length"}, "", error) ||
-        !readText(j, "file", c->file, "", error) || !readLength(j, false, c->length, "", error))
+        !readFile(j, c->file, error) || !readLength(j, false, c->length, "", error))
         return nullptr;
     return c;
 }

@@ -91,9 +91,8 @@ bool frameRate(Step& s) {
     if (!s.needArgs(1, 1)) return false;
     double hz;
     if (!s.number(0, "HZ", hz)) return false;
-    if (hz <= 0 || hz > 10000)
-        return s.fail("the frame rate must be above 0 and at most 10000 frames per second");
-    s.session().setFrameRate(hz);
+    if (!s.session().setFrameRate(hz))
+        return s.fail("the frame rate must be at least 1 and at most 10000 frames per second");
     return true;
 }
 

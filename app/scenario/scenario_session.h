@@ -41,8 +41,13 @@ public:
     /// Seconds of real time per frame (1/60 unless setFrameRate changed it).
     double frameSeconds() const { return 1.0 / frameRate_; }
     double frameRate() const { return frameRate_; }
-    /// Frames per second from now on; must be above 0.
-    void setFrameRate(double hz) { frameRate_ = hz; }
+    /// Frames per second from now on, 1 to 10000; false (the rate unchanged) for any other.
+    /// Slower frames would each owe the world more than its physics steps per frame.
+    bool setFrameRate(double hz) {
+        if (!(hz >= 1 && hz <= 10000)) return false;
+        frameRate_ = hz;
+        return true;
+    }
     /// Runs `n` frames.
     void runFrames(std::int64_t n);
     /// Seconds of real time the scenario has run, across restarts.

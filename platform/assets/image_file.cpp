@@ -1,24 +1,47 @@
 #include "platform/assets/image_file.h"
 
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 #include <stb_image.h>
 
+#include "platform/base/text_file.h"
+
 namespace triform {
+
+namespace {
+
+std::string stbProblem() {
+    const char* why = stbi_failure_reason();
+    return std::string("is not a picture stb_image reads (") + (why ? why : "unknown") + ")";
+}
+
+}  // namespace
 
 bool ImageFile::load(const std::filesystem::path& path, std::string& error) {
     width_ = height_ = 0;
     rgba_.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "is missing";
+    std::string bytes;
+    if (!TextFile::read(path, kMaxFileBytes, bytes, error)) {
+        error = error == std::strerror(ENOENT) ? "is missing" : "cannot be read (" + error + ")";
         return false;
     }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    // The size comes from the header first: a small file can declare a picture of gigabytes.
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    if (!stbi_info_from_memory(data, length, &w, &h, &n)) {
+        error = stbProblem();
+        return false;
+    }
+    if (w > kMaxSide || h > kMaxSide) {
+        error = "is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, larger than " +
+                std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+        return false;
+    }
+    unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &n, 4);
     if (!pixels) {
-        const char* why = stbi_failure_reason();
-        error = std::string("is not a picture stb_image reads (") + (why ? why : "unknown") + ")";
+        error = stbProblem();
         return false;
     }
     width_ = w;

@@ -3,7 +3,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -28,6 +32,21 @@ std::string describe(int code) {
     }
 }
 
+// What makes a stream that opened unplayable; "" when nothing does. The rate and the length
+// come from the file's headers, so they are checked before anything is sized by them.
+std::string problem(const vorbis_info* info, ogg_int64_t total) {
+    if (!info || info->channels < 1) return "has no usable stream";
+    if (info->rate < SoundFile::kMinRate || info->rate > SoundFile::kMaxRate)
+        return "declares a sample rate of " + std::to_string(info->rate) + " Hz (only " +
+               std::to_string(SoundFile::kMinRate) + " to " + std::to_string(SoundFile::kMaxRate) +
+               " Hz are played)";
+    if (total <= 0) return "holds no sound";
+    if (total / info->rate >= SoundFile::kMaxSeconds)
+        return "declares " + std::to_string(total) + " frames at " + std::to_string(info->rate) +
+               " Hz, more than " + std::to_string(SoundFile::kMaxSeconds) + " seconds";
+    return {};
+}
+
 }  // namespace
 
 SoundFile::SoundFile() = default;
@@ -41,23 +60,34 @@ bool SoundFile::open(const std::filesystem::path& path, std::string& error) {
     open_ = false;
     rate_ = channels_ = 0;
     frames_ = 0;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "is missing";
+    std::uint64_t bytes = 0;
+    FileDescriptor d = TextFile::openToRead(path, kMaxFileBytes, bytes, error);
+    if (!d.valid()) {
+        if (error == std::strerror(ENOENT))
+            error = "is missing";
+        else
+            error = "cannot be read (" + error + ")";
         return false;
     }
+    FILE* stream = ::fdopen(d.get(), "rb");
+    if (!stream) {
+        error = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    d.release();  // the stream has it now
     if (!handle_) handle_ = std::make_unique<Handle>();
-    // ov_fopen closes the file itself when the stream is not Vorbis.
-    const int code = ov_fopen(path.string().c_str(), &handle_->file);
+    // On success vorbisfile owns the stream and ov_clear closes it; on failure it is ours.
+    const int code = ov_open(stream, &handle_->file, nullptr, 0);
     if (code != 0) {
+        std::fclose(stream);
         error = describe(code);
         return false;
     }
     const vorbis_info* info = ov_info(&handle_->file, -1);
     const ogg_int64_t total = ov_pcm_total(&handle_->file, -1);
-    if (!info || info->channels < 1 || info->rate <= 0 || total <= 0) {
+    error = problem(info, total);
+    if (!error.empty()) {
         ov_clear(&handle_->file);
-        error = total <= 0 ? "holds no sound" : "has no usable stream";
         return false;
     }
     open_ = true;

@@ -2,7 +2,12 @@
 // An Ogg Vorbis file read through libvorbisfile, a block at a time, so music streams from
 // disk instead of sitting whole in memory. Samples come out as mono floats (channels are
 // averaged: the game's sounds are heard without direction).
+//
+// The file is outside input: only a regular file of at most kMaxFileBytes is opened, and a
+// stream whose headers declare a sample rate outside kMinRate..kMaxRate or a length of
+// kMaxSeconds or more is refused as damaged (the mixer sizes its buffers and steps from these).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +21,13 @@ public:
     ~SoundFile();
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
+
+    /// The sample rates played, frames per second.
+    static constexpr long kMinRate = 8000, kMaxRate = 192000;
+    /// Streams that last this long or longer are refused (an hour: the music loops are minutes).
+    static constexpr long kMaxSeconds = 3600;
+    /// Larger files are refused (an hour of music is some 30 MB at the highest quality).
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     /// Opens `path` (closing what was open). On failure returns false and sets `error` to
     /// what is wrong with the file ("is missing", "is not an Ogg Vorbis file"...).

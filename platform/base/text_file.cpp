@@ -11,27 +11,9 @@ namespace triform {
 
 namespace {
 
-/// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
-
-bool TextFile::read(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-                    std::string& error) {
-    out.clear();
-    // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below.
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (d.fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(d.fd, &info) != 0) {
+// Refuses what is not a regular file; true when `fd` is one.
+bool regular(int fd, struct stat& info, std::string& error) {
+    if (::fstat(fd, &info) != 0) {
         error = std::strerror(errno);
         return false;
     }
@@ -43,15 +25,87 @@ bool TextFile::read(const std::filesystem::path& file, std::size_t maxBytes, std
         error = "not a regular file";
         return false;
     }
-    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-        error = tooLarge;
-        return false;
+    return true;
+}
+
+std::string tooLarge(std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+}  // namespace
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
     }
-    out.reserve(static_cast<std::size_t>(info.st_size));
+    return *this;
+}
+
+FileDescriptor TextFile::openToRead(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::uint64_t& bytes, std::string& error) {
+    bytes = 0;
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below.
+    FileDescriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (!d.valid()) {
+        error = std::strerror(errno);
+        return {};
+    }
+    struct stat info {};
+    if (!regular(d.get(), info, error)) return {};
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        error = tooLarge(maxBytes);
+        return {};
+    }
+    bytes = static_cast<std::uint64_t>(info.st_size);
+    return d;
+}
+
+FileDescriptor TextFile::openToWrite(const std::filesystem::path& file, bool append,
+                                     std::string& error) {
+    // O_NONBLOCK: a named pipe without a reader fails at once instead of waiting for one.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
+    FileDescriptor d{::open(file.c_str(), flags, 0644)};
+    if (!d.valid()) {
+        error = std::strerror(errno);
+        return {};
+    }
+    struct stat info {};
+    if (!regular(d.get(), info, error)) return {};
+    if (!append && ::ftruncate(d.get(), 0) != 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    return d;
+}
+
+bool TextFile::writeAll(const FileDescriptor& file, std::string_view bytes, std::string& error) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing could be written";
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool TextFile::read(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                    std::string& error) {
+    out.clear();
+    std::uint64_t size = 0;
+    const FileDescriptor d = openToRead(file, maxBytes, size, error);
+    if (!d.valid()) return false;
+    out.reserve(static_cast<std::size_t>(size));
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(d.get(), buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) {
             error = std::strerror(errno);
@@ -61,7 +115,7 @@ bool TextFile::read(const std::filesystem::path& file, std::size_t maxBytes, std
         if (n == 0) break;
         out.append(buffer, static_cast<std::size_t>(n));
         if (out.size() > maxBytes) {  // it grew while being read
-            error = tooLarge;
+            error = tooLarge(maxBytes);
             out.clear();
             return false;
         }

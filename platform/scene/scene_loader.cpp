@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "platform/base/inside_folder.h"
 #include "platform/base/text_file.h"
 #include "platform/scene/json_lines.h"
 #include "platform/scene/registry.h"
@@ -14,15 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxReportedErrors = 8;
-
-// A relative path that stays inside the scenes folder: no root, no "..".
-bool staysInside(const std::string& rel) {
-    const fs::path p(rel);
-    if (rel.empty() || p.has_root_path()) return false;
-    for (const fs::path& part : p)
-        if (part == "..") return false;
-    return true;
-}
 
 // A parsed file and the name messages use for it.
 struct SourceFile {
@@ -216,7 +208,7 @@ private:
                                 " includes in one scene (does a file include itself?)"))
                 return;
             const std::string rel = j["include"].get<std::string>();
-            if (!staysInside(rel)) {
+            if (!staysInsideFolder(rel)) {
                 fail(at, "", "an include must name a file inside the scenes folder");
                 return;
             }
@@ -432,7 +424,7 @@ FileSceneSource::FileSceneSource(fs::path folder, Journal& journal) : folder_(st
             continue;
         }
         const std::string file = e["file"].get<std::string>();
-        if (!staysInside(file)) {
+        if (!staysInsideFolder(file)) {
             journal.logError(display + ":" +
                              std::to_string(doc.lineOf("/scenes/" + std::to_string(i) + "/file")) +
                              ": the scene file \"" + file +

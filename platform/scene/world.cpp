@@ -579,7 +579,12 @@ void World::runFrame(double seconds) {
     // 3. Physics.
     if (time_.timeScale_ > 0) time_.physicsOwed_ += seconds * time_.timeScale_;
     const double fixed = time_.fixedDeltaTime_;
-    while (time_.timeScale_ > 0 && time_.physicsOwed_ + kTimeEpsilon >= fixed) {
+    for (int steps = 0; time_.timeScale_ > 0 && time_.physicsOwed_ + kTimeEpsilon >= fixed;
+         ++steps) {
+        if (steps == kMaxPhysicsStepsPerFrame) {
+            time_.physicsOwed_ = 0;  // too far behind: the simulation lets the rest go
+            break;
+        }
         time_.physicsOwed_ -= fixed;
         runPendingStarts();
         time_.inPhysicsStep_ = true;

@@ -7,9 +7,11 @@
 //   1. A scene load requested earlier completes: the old scene's non-persistent objects are all
 //      disabled, then all destroyed; the new scene is built, woken and enabled.
 //   2. Pending starts.
-//   3. Physics: as many fixed steps as the scaled time owes (none at time scale 0). Each step
-//      runs the physics-step callbacks, then every system's physicsStep (bodies, wheels,
-//      vehicles, agents), then every system's afterPhysicsStep (trigger enter / stay / leave).
+//   3. Physics: as many fixed steps as the scaled time owes (none at time scale 0), at most
+//      kMaxPhysicsStepsPerFrame; time owed beyond that is let go, so one huge frame cannot
+//      keep the world stepping for ever. Each step runs the physics-step callbacks, then every
+//      system's physicsStep (bodies, wheels, vehicles, agents), then every system's
+//      afterPhysicsStep (trigger enter / stay / leave).
 //   4. Pending starts (components enabled during physics), then frame updates. Then every
 //      system's frameUpdate (outside services deliver their callbacks here).
 //   5. Timed routines whose wait is over, in the order they began waiting.
@@ -131,6 +133,9 @@ public:
     // --- The frame -----------------------------------------------------------------------
     /// Runs one frame of `seconds` real time (see the order at the top of this file).
     void runFrame(double seconds);
+    /// Physics steps one frame runs at most: five seconds of game time at the default step,
+    /// far more than a frame at the slowest frame rate a host or scenario uses (1 a second).
+    static constexpr int kMaxPhysicsStepsPerFrame = 250;
     /// Called at step 8 of every frame (a rendering host draws here).
     void setRenderHook(std::function<void(World&)> hook) { renderHook_ = std::move(hook); }
 

@@ -1,13 +1,12 @@
 #include "platform/services/file_analytics.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -36,19 +35,8 @@ std::string FileAnalytics::isoTime(std::chrono::system_clock::time_point time) {
 bool FileAnalytics::append(const std::string& line, std::string& problem) const {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    if (!out) {
-        const int err = errno;
-        problem = err != 0 ? std::strerror(err) : "cannot open";
-        return false;
-    }
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        problem = "write failed";
-        return false;
-    }
-    return true;
+    const FileDescriptor out = TextFile::openToWrite(file_, true, problem);
+    return out.valid() && TextFile::writeAll(out, line + '\n', problem);
 }
 
 void FileAnalytics::logEvent(std::string_view name) {

@@ -2,9 +2,11 @@
 // The embedded analytics backend: each event is appended, as one JSON line
 //   {"event":"level_complete4","time":"2024-05-01T12:00:00.250Z"}
 // (time in UTC, ISO-8601, milliseconds), to a file in the user's data folder, and written to
-// the journal as "analytics NAME". The folder is made if missing. A file that cannot be written
-// is reported once with journal.logError (again only after a later write has succeeded); the
-// event still reaches the journal and the caller never sees a failure.
+// the journal as "analytics NAME". The folder is made if missing. Only a regular file is
+// appended to: a named pipe or a device in its place is refused at once, as a file that
+// cannot be written. A file that cannot be written is reported once with journal.logError
+// (again only after a later write has succeeded); the event still reaches the journal and
+// the caller never sees a failure.
 
 #include <chrono>
 #include <filesystem>

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <exception>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
 
 #include "platform/base/decimal_text.h"
+#include "platform/base/text_file.h"
 
 namespace triform {
 
@@ -51,24 +51,23 @@ const char* kindName(const nlohmann::json& value) {
 FileRemoteConfig::FileRemoteConfig(std::filesystem::path file, Journal& journal)
     : file_(std::move(file)), journal_(journal) {}
 
-FileRemoteConfig::~FileRemoteConfig() = default;
+FileRemoteConfig::~FileRemoteConfig() {
+    closing_->store(true);
+    answers_.clear();  // each read's future waits for its worker, which now ends at once
+}
 
 FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::path& file) {
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::error_code ec;
-            const bool exists = std::filesystem::exists(file, ec);
+        std::string text, error;
+        if (!TextFile::read(file, kMaxFileBytes, text, error)) {
             FileRead result;
             result.missing = true;
             result.error = "remote config: cannot read " + file.string() + ": " +
-                           (exists ? "not readable" : "no such file") +
+                           (error == std::strerror(ENOENT) ? "no such file" : error) +
                            "; only values set in this run are served";
             return result;
         }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return parse(buffer.str(), file.string());
+        return parse(text, file.string());
     } catch (const std::exception& e) {
         FileRead result;
         result.damaged = true;
@@ -77,9 +76,10 @@ FileRemoteConfig::FileRead FileRemoteConfig::readFile(const std::filesystem::pat
     }
 }
 
-FileRemoteConfig::FileRead FileRemoteConfig::readHttps(const HttpsRequest& server) {
+FileRemoteConfig::FileRead FileRemoteConfig::readHttps(
+    const HttpsRequest& server, std::shared_ptr<const std::atomic<bool>> closing) {
     try {
-        HttpsResult answer = httpsGet(server);
+        HttpsResult answer = httpsGet(server, closing.get());
         if (answer.ok) return parse(answer.body, server.address);
         FileRead result;
         result.damaged = true;
@@ -234,7 +234,8 @@ void FileRemoteConfig::fetch(double cacheExpirySeconds, std::function<void(Fetch
         a.overHttps = !https_.address.empty();
         try {
             a.read = a.overHttps
-                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_)
+                         ? std::async(std::launch::async, &FileRemoteConfig::readHttps, https_,
+                                      std::shared_ptr<const std::atomic<bool>>(closing_))
                          : std::async(std::launch::async, &FileRemoteConfig::readFile, file_);
         } catch (const std::exception&) {
             // No thread to be had: read when the answer is due instead.

@@ -13,10 +13,12 @@
 // cannot reach the server, or gets a damaged answer, fails as an error (reported every time)
 // with the values left as they were.
 //
-// A missing file is reported once (logError naming it) and serves only the values set with
-// set(); a damaged file is reported on every fetch with its line, and that fetch fails with
-// the defaults and earlier values left as they were. Entries of other kinds (arrays, objects,
-// null) are reported and skipped.
+// The file is read only when it is a regular file of at most kMaxFileBytes: a named pipe or a
+// device in its place is refused at once, as a file that cannot be read. A file that is
+// missing or cannot be read is reported once (logError naming it) and serves only the values
+// set with set(); a damaged file is reported on every fetch with its line, and that fetch
+// fails with the defaults and earlier values left as they were. Entries of other kinds
+// (arrays, objects, null) are reported and skipped.
 //
 // Controls (scenario `remote ...`) decide how fetches sent from now on are answered:
 // set/setFromText (the server holds KEY = V from now on, above the file), failNext (fail with
@@ -25,12 +27,14 @@
 // run: available() false, fetches fail with reason "unavailable"), ok (back to normal,
 // available again).
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,9 +52,13 @@ using RemoteValues = std::map<std::string, RemoteValue, std::less<>>;
 
 class FileRemoteConfig final : public RemoteConfig {
 public:
+    /// A larger file is refused, as an https answer is.
+    static constexpr std::size_t kMaxFileBytes = kHttpsMaxBody;
+
     /// Serves `file`; `journal` must outlive this. Nothing is read before the first fetch.
     FileRemoteConfig(std::filesystem::path file, Journal& journal);
-    /// Waits for a read still in flight (a small file: moments).
+    /// Ends an https read still in flight at once and waits for its worker (moments); a file
+    /// read is small and is waited for.
     ~FileRemoteConfig() override;
     FileRemoteConfig(const FileRemoteConfig&) = delete;
     FileRemoteConfig& operator=(const FileRemoteConfig&) = delete;
@@ -112,7 +120,9 @@ private:
         RemoteValues values;
     };
     static FileRead readFile(const std::filesystem::path& file);
-    static FileRead readHttps(const HttpsRequest& server);
+    /// Reads the server; ends at once when `closing` turns true.
+    static FileRead readHttps(const HttpsRequest& server,
+                              std::shared_ptr<const std::atomic<bool>> closing);
     /// The values of one JSON text; `source` names it in messages.
     static FileRead parse(const std::string& text, const std::string& source);
 
@@ -139,6 +149,8 @@ private:
 
     std::filesystem::path file_;
     HttpsRequest https_;
+    // Raised by the destructor: the https reads in flight end at once.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
     Journal& journal_;
     std::map<std::string, bool, std::less<>> defaults_;
     RemoteValues overrides_;

@@ -25,6 +25,35 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+constexpr int kCancelCheckMs = 20;  // how long the worker waits between looks at `cancel`
+
+// Runs the transfer on a multi handle, waiting for the socket at most kCancelCheckMs at a time
+// so that a cancelled request ends at once instead of when the server or the timeout says.
+CURLcode perform(CURL* c, const std::atomic<bool>* cancel, bool& cancelled) {
+    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(),
+                                                              curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_FAILED_INIT;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* m = curl_multi_info_read(multi.get(), &left);
+            if (m && m->msg == CURLMSG_DONE) code = m->data.result;
+            break;
+        }
+        if (cancel && cancel->load()) {
+            cancelled = true;
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, kCancelCheckMs, nullptr) != CURLM_OK) break;
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return code;
+}
+
 }  // namespace
 
 void httpsInit() {
@@ -32,7 +61,7 @@ void httpsInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpsResult httpsGet(const HttpsRequest& request) {
+HttpsResult httpsGet(const HttpsRequest& request, const std::atomic<bool>* cancel) {
     HttpsResult result;
     if (!request.address.starts_with("https://")) {
         result.error = "only https addresses are fetched";
@@ -64,9 +93,11 @@ HttpsResult httpsGet(const HttpsRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
-    const CURLcode code = curl_easy_perform(c);
+    bool cancelled = false;
+    const CURLcode code = perform(c, cancel, cancelled);
     if (code != CURLE_OK) {
-        result.error = body.tooLong
+        result.error = cancelled ? "ended before the answer came (the game is closing)"
+                       : body.tooLong
                            ? "the answer is longer than " + std::to_string(kHttpsMaxBody) + " bytes"
                            : std::string(message[0] ? message : curl_easy_strerror(code));
         return result;

@@ -5,8 +5,11 @@
 // Safety: https only (also after a redirect; at most 3 redirects), the server's certificate
 // and name are always checked (against `caFile` when given, else the system's trusted
 // certificates), the whole exchange ends after `timeoutSeconds`, an answer of more than
-// kMaxBody bytes is refused, and an HTTP status of 400 or more is a failure.
+// kMaxBody bytes is refused, and an HTTP status of 400 or more is a failure. A request can be
+// ended from another thread through a `cancel` flag (the game closing): the worker sees it
+// within a few milliseconds, whatever the server does.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,7 +40,8 @@ inline constexpr std::size_t kHttpsMaxBody = 256 * 1024;
 /// httpsGet (later calls do nothing).
 void httpsInit();
 
-/// Reads `request.address`; never throws.
-HttpsResult httpsGet(const HttpsRequest& request);
+/// Reads `request.address`; never throws. When `cancel` (if given) turns true, the exchange
+/// ends at once as a failure.
+HttpsResult httpsGet(const HttpsRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace triform

@@ -3,13 +3,15 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "platform/base/text_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/camera.h"
@@ -29,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kMouse = -1;
 constexpr const char* kHintMark = "controls_hint_seen";
+constexpr std::size_t kHintMarkBytes = 4096;  // one short line per set of controls seen
 /// The KeyControls name of an SDL key, or "" for keys the game does not use.
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>(k));
@@ -192,10 +195,12 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     if (!impl->renderer->ready(error) || !impl->painter->ready(error)) return nullptr;
     impl->dev = std::make_unique<DevOverlay>(impl->window, impl->context);
     impl->hints = options.controlsHint;
-    if (!options.dataDir.empty()) {
-        std::ifstream mark(options.dataDir / kHintMark);
+    std::string mark, problem;
+    if (!options.dataDir.empty() &&
+        TextFile::read(options.dataDir / kHintMark, kHintMarkBytes, mark, problem)) {
         std::vector<std::uint32_t> seen;
-        for (std::uint32_t lines = 0; mark >> lines;) seen.push_back(lines);
+        std::istringstream in(mark);
+        for (std::uint32_t lines = 0; in >> lines;) seen.push_back(lines);
         impl->hint = ControlsHint(std::move(seen));
     }
     impl->updateMapping();
@@ -380,8 +385,12 @@ void WindowHost::Impl::drawHint() {
     if (!hints) return;
     const std::string& text = hint.update(world, world.time().unscaledDeltaTime());
     if (hint.takeNewlySeen() && !options.dataDir.empty()) {
-        std::ofstream mark(options.dataDir / kHintMark);
-        for (const std::uint32_t lines : hint.seen()) mark << lines << '\n';
+        // Only a regular file: a named pipe in the mark's place must not hang the frame.
+        std::string lines, problem;
+        for (const std::uint32_t seen : hint.seen()) lines += std::to_string(seen) + '\n';
+        const FileDescriptor mark =
+            TextFile::openToWrite(options.dataDir / kHintMark, false, problem);
+        if (mark.valid()) TextFile::writeAll(mark, lines, problem);  // else shown again
     }
     if (text.empty()) return;
     const float s = mapping.scale();

@@ -11,6 +11,7 @@
 #include "core/mediation_settings.h"
 #include "platform/base/journal.h"
 #include "tests/core/game_test_world.h"
+#include "tests/support/hostile_files.h"
 
 namespace triform {
 namespace {
@@ -182,16 +183,22 @@ TEST_F(Settings, TheAdManagerIdsAndTheRemoteServer) {
     EXPECT_EQ(GameSettings::remoteServer().address, "");
 }
 
-TEST_F(Settings, AMissingFileKeepsTheBuiltInValues) {
-    test::GameTestWorld w;  // a temporary folder without a settings file
-    resetCoreSharedValues();
-    EXPECT_FALSE(GameSettings::load(w.folder() / "settings.json", journal));
-    const auto errs = errors();
-    ASSERT_EQ(errs.size(), 1u);
-    EXPECT_EQ(errs[0],
-              w.folder().filename().string() +
-                  "/settings.json: cannot read the settings file; using the built-in settings");
-    EXPECT_EQ(MediationSettings::applicationId, MediationSettings::kBuiltinApplicationId);
+// What cannot be read keeps the built-in values and says why, at once: a named pipe or a
+// device in the file's place once hung the start or filled the memory.
+TEST_F(Settings, AFileThatCannotBeReadKeepsTheBuiltInValues) {
+    test::GameTestWorld w;  // a temporary folder
+    for (const auto& c : test::unreadableFiles(w.folder(), GameSettings::kMaxFileBytes)) {
+        SCOPED_TRACE(c.file.string());
+        resetCoreSharedValues();
+        journal.clear();
+        EXPECT_FALSE(GameSettings::load(c.file, journal));
+        const auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_EQ(errs[0], c.file.parent_path().filename().string() + "/" +
+                               c.file.filename().string() + ": cannot read the settings file (" +
+                               c.why + "); using the built-in settings");
+        EXPECT_EQ(MediationSettings::applicationId, MediationSettings::kBuiltinApplicationId);
+    }
 }
 
 TEST_F(Settings, AFileOnDiskIsNamedByFolderAndName) {

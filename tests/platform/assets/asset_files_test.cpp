@@ -3,6 +3,7 @@
 // damaged file gets a message naming the asset, the file and what the game does instead.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/assets/asset_check.h"
 #include "platform/assets/image_file.h"
 #include "platform/assets/sound_file.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/encode.h"
 #include "tools/assetgen/painter.h"
@@ -121,7 +123,7 @@ TEST_F(AssetFilesTest, BadFilesGetAMessageNamingAssetFileAndFallback) {
                              {"text.png", "is not a picture"},
                              {"cut.png", "is not a picture"},
                              {"sound.png", "is not a picture"},
-                             {"folder.png", "is missing"}};
+                             {"folder.png", "cannot be read (it is a folder, not a file)"}};
     for (const Case& c : pictures) {
         Texture t;
         t.name = "skin";
@@ -132,6 +134,94 @@ TEST_F(AssetFilesTest, BadFilesGetAMessageNamingAssetFileAndFallback) {
             << message;
         EXPECT_NE(message.find("fallback colour"), std::string::npos) << message;
     }
+}
+
+// Headers are believed only within bounds: a rate or a length read from a file sizes buffers
+// and steps, and a picture's declared size is its memory.
+TEST_F(AssetFilesTest, HeadersThatDeclareTooMuchAreRefusedBeforeDecoding) {
+    // Two seconds of noise fill several pages: the length is read from the last one.
+    assetgen::Buffer noise(22050, 2.0);
+    std::uint32_t seed = 1;
+    for (float& v : noise.samples()) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+    std::string error;
+    ASSERT_TRUE(assetgen::writeOgg(noise, 0.3f, dir / "noise.ogg", error)) << error;
+    const std::string ogg = bytesOf(dir / "noise.ogg");
+    struct Clip {
+        const char* file;
+        std::string bytes;
+        const char* problem;  // "" for a file that opens
+    };
+    const Clip clips[] = {
+        {"rate2g.ogg", test::oggWithRate(ogg, 1u << 31),
+         "declares a sample rate of 2147483648 Hz (only 8000 to 192000 Hz are played)"},
+        {"rate2g-8s.ogg",
+         test::oggWithLength(test::oggWithRate(ogg, 0x7fffffffu), 8ull * 0x7fffffffu),
+         "declares a sample rate of 2147483647 Hz"},
+        {"rate4g-huge.ogg", test::oggWithLength(test::oggWithRate(ogg, 0xffffffffu), 1ull << 40),
+         "declares a sample rate of 4294967295 Hz"},
+        {"rate-low.ogg", test::oggWithRate(ogg, 7999), "declares a sample rate of 7999 Hz"},
+        {"rate-high.ogg", test::oggWithRate(ogg, 192001), "declares a sample rate of 192001 Hz"},
+        {"years.ogg", test::oggWithLength(ogg, 1ull << 40),
+         "declares 1099511627776 frames at 22050 Hz, more than 3600 seconds"},
+        {"hour.ogg", test::oggWithLength(ogg, 3600ull * 22050), "more than 3600 seconds"},
+        {"rate-lowest.ogg", test::oggWithRate(ogg, 8000), ""},
+        {"rate-highest.ogg", test::oggWithRate(ogg, 192000), ""},
+        {"almost-an-hour.ogg", test::oggWithLength(ogg, 3599ull * 22050), ""},
+    };
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(c.file);
+        TempFolder::write(dir / c.file, c.bytes);
+        SoundFile sound;
+        error.clear();
+        EXPECT_EQ(sound.open(dir / c.file, error), *c.problem == 0) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+
+    const std::vector<std::uint8_t> row(4097 * 4, 128);
+    ASSERT_TRUE(assetgen::writePng(4097, 1, row, dir / "wide.png", error)) << error;
+    ASSERT_TRUE(assetgen::writePng(1, 4097, row, dir / "tall.png", error)) << error;
+    ASSERT_TRUE(assetgen::writePng(4096, 1, std::vector<std::uint8_t>(row.begin(), row.end() - 4),
+                                   dir / "widest.png", error))
+        << error;
+    TempFolder::write(dir / "giant.png", test::pngHeader(16384, 16384));
+    const struct {
+        const char* file;
+        const char* problem;
+    } pictures[] = {
+        {"giant.png", "is 16384 x 16384 pixels, larger than 4096 x 4096"},
+        {"wide.png", "is 4097 x 1 pixels, larger than 4096 x 4096"},
+        {"tall.png", "is 1 x 4097 pixels"},
+        {"widest.png", ""},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.file);
+        ImageFile image;
+        error.clear();
+        EXPECT_EQ(image.load(dir / c.file, error), *c.problem == 0) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        if (!*c.problem) {
+            EXPECT_EQ(image.width(), 4096);
+        }
+    }
+}
+
+// Only regular files are read: a named pipe in a picture's or a sound's place is refused at
+// once instead of waiting for a writer.
+TEST_F(AssetFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.ogg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    std::string error;
+    SoundFile sound;
+    EXPECT_FALSE(sound.open(dir / "pipe.ogg", error));
+    EXPECT_EQ(error, "cannot be read (not a regular file)");
+    ImageFile image;
+    EXPECT_FALSE(image.load(dir / "pipe.png", error));
+    EXPECT_EQ(error, "cannot be read (not a regular file)");
+    EXPECT_FALSE(image.load("/dev/zero", error));
+    EXPECT_EQ(error, "cannot be read (not a regular file)");
 }
 
 TEST_F(AssetFilesTest, AClipOfTheWrongLengthIsReported) {

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/scene/world.h"
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/assetgen/encode.h"
 
@@ -244,6 +247,31 @@ TEST_F(AudioMixerTest, MissingAndDamagedClipsAreSilenceWithOneMessageEach) {
     EXPECT_EQ(logged[0], "audio clip \"missing\": missing.ogg is missing; it plays as silence");
     EXPECT_EQ(logged[1],
               "audio clip \"noise\": noise.ogg is not an Ogg Vorbis file; it plays as silence");
+}
+
+// A header rate of 2^31 once read as a negative step and sent the mixer backwards out of its
+// buffer; rates outside 8 to 192 kHz are now silence, with one message, like a damaged file.
+TEST_F(AudioMixerTest, AClipWithAnUnplayableRateIsSilenceWithOneMessage) {
+    std::ifstream in(dir / "tone.ogg", std::ios::binary);
+    const std::string ogg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::uint32_t rates[] = {1u << 31, 0x7fffffffu, 0xffffffffu, 4000};
+    for (const std::uint32_t rate : rates) {
+        SCOPED_TRACE(rate);
+        const std::string file = "rate" + std::to_string(rate) + ".ogg";
+        TempFolder::write(dir / file, test::oggWithRate(ogg, rate));
+        logged.clear();
+        AudioSource& s = source(file, 1.0f, true);
+        s.play();
+        EXPECT_EQ(level(run(10), 0, 10), 0.0);
+        s.play();
+        run(2);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("declares a sample rate of " + std::to_string(rate) + " Hz"),
+                  std::string::npos)
+            << logged[0];
+        EXPECT_NE(logged[0].find("; it plays as silence"), std::string::npos) << logged[0];
+        world.destroy(s.object());
+    }
 }
 
 TEST_F(AudioMixerTest, ADestroyedSourceEndsItsSound) {

@@ -39,6 +39,18 @@ TEST_F(AssetParsersTest, BadDeclarationsAreRejectedWithAClearMessage) {
         {R"({"kind": "texture", "name": ""})", "every texture needs a \"name\" text"},
         {R"({"kind": "texture", "name": "T", "file": 3})",
          "\"file\" must be a text, found the integer 3"},
+        // A file outside the scenes folder, as an include would be.
+        {R"({"kind": "texture", "name": "T", "file": "/etc/passwd"})",
+         "\"file\" must name a file inside the scenes folder (no leading \"/\" and no \"..\"), "
+         "found \"/etc/passwd\""},
+        {R"({"kind": "texture", "name": "T", "file": "../../secret.png"})",
+         "must name a file inside the scenes folder"},
+        {R"({"kind": "texture", "name": "T", "file": "textures/../../x.png"})",
+         "must name a file inside the scenes folder"},
+        {R"({"kind": "audio-clip", "name": "A", "file": "/dev/zero", "length": 1})",
+         "must name a file inside the scenes folder"},
+        {R"({"kind": "audio-clip", "name": "A", "file": "audio/../../a.ogg", "length": 1})",
+         "must name a file inside the scenes folder"},
         {R"({"kind": "texture", "name": "T", "color": [1, 0]})", "\"color\" must be [r, g, b]"},
         {R"({"kind": "texture", "name": "T", "color": [255, 0, 0]})",
          "each from 0 to 1, found [255,0,0]"},

@@ -100,6 +100,10 @@ const StepCase kSteps[] = {
     {"AtHalfScale", 50, 0.5f, 400, 200, 0, 1},
     {"AtScaleZeroNone", 60, 0, 600, 0, 0, 0},
     {"AtDoubleScale", 50, 2, 100, 200, 2, 2},
+    {"AtOneHzFiftyPerFrame", 1, 1, 4, 200, 50, 50},
+    // A frame that owes more than the cap runs the cap and lets the rest go, also the next.
+    {"ATenSecondFrameStopsAtTheCap", 0.1, 1, 3, 750, 250, 250},
+    {"AnEndlessFrameStopsAtTheCap", 1e-300, 1, 3, 750, 250, 250},
 };
 
 class PhysicsSteps : public ::testing::TestWithParam<StepCase> {};

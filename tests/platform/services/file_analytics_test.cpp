@@ -1,6 +1,9 @@
 #include "platform/services/file_analytics.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -98,6 +101,37 @@ TEST(FileAnalytics, UnwritableFileIsReportedOnceAndNeverStopsTheGame) {
     test::TempFolder::write(blocker, "blocked again");
     analytics.logEvent("d");
     EXPECT_EQ(errorCount(journal), 2u);
+}
+
+// A named pipe in the log's place once hung the start of level 1 until something read it; a
+// pipe, with or without a reader, and a device are refused at once, like an unwritable file.
+TEST(FileAnalytics, OnlyARegularFileIsAppendedTo) {
+    test::TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.jsonl").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "read.jsonl").c_str(), 0600), 0);
+    const int reader = ::open((dir / "read.jsonl").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const struct {
+        std::filesystem::path file;
+        const char* why;
+    } cases[] = {
+        {dir / "pipe.jsonl", "No such device or address"},  // no reader: refused by the open
+        {dir / "read.jsonl", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Journal journal;
+        FileAnalytics analytics(c.file, journal);
+        analytics.logEvent("level_start");
+        ASSERT_EQ(journal.size(), 2u);
+        EXPECT_EQ(journal.lines()[1], "log-error analytics: cannot write " + c.file.string() +
+                                          ": " + c.why +
+                                          " (events are not kept until it can be written)");
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+    ::close(reader);
 }
 
 }  // namespace

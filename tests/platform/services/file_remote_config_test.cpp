@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hostile_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace triform {
@@ -220,6 +221,33 @@ TEST_F(RemoteConfigTest, MissingFileIsReportedOnce) {
     fetchNow();
     fetchNow();
     EXPECT_EQ(errors().size(), 1u);
+}
+
+// A named pipe in the file's place once hung the consent screen (and the quit after it), and
+// /dev/zero filled the memory: what is not a regular file of a sane size is refused at once,
+// like an unreadable file, and the values set in this run are served.
+TEST(RemoteConfigFiles, WhatIsNotARegularFileOfASaneSizeIsRefusedAtOnce) {
+    test::TempFolder dir;
+    for (auto c : test::unreadableFiles(dir.path(), FileRemoteConfig::kMaxFileBytes,
+                                        "{\"GameEasy\": true}")) {
+        if (c.why == "No such file or directory") c.why = "no such file";
+        SCOPED_TRACE(c.file.string());
+        Journal journal;
+        FileRemoteConfig remote(c.file, journal);
+        remote.set("ShowAdsAndroid", false);
+        std::optional<FetchOutcome> outcome;
+        remote.fetch(0, [&](FetchOutcome o) { outcome = o; });
+        remote.update(1);
+        ASSERT_EQ(outcome, FetchOutcome::Completed);
+        remote.activate([](bool) {});
+        remote.update(2);
+        EXPECT_FALSE(remote.getBool("ShowAdsAndroid"));
+        EXPECT_FALSE(remote.getBool("GameEasy"));
+        ASSERT_EQ(journal.lines().size(), 3u);
+        EXPECT_EQ(journal.lines()[1], "log-error remote config: cannot read " + c.file.string() +
+                                          ": " + c.why +
+                                          "; only values set in this run are served");
+    }
 }
 
 TEST_F(RemoteConfigTest, ValuesReadAsBools) {

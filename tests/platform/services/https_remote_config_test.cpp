@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -216,6 +217,28 @@ TEST_F(HttpsRemoteConfig, ASlowServerNeverHoldsUpAFrame) {
     EXPECT_FALSE(answered);
     EXPECT_FALSE(available);  // asked after the fetch: answered after it, in order
     EXPECT_EQ(remote.lastFetchStatus(), FetchStatus::Pending);
+}
+
+// Quitting while a server keeps a fetch waiting once waited out the whole timeout (27 s of a
+// 30 s one): closing the service ends the read at once. A server that never answers and a
+// minute's timeout; the close must come well within it.
+TEST(HttpsRemoteConfigClosing, ClosingDuringAFetchEndsItAtOnce) {
+    LocalSocket silent;
+    silent.listen();
+    test::TempFolder dir;
+    Journal journal;
+    auto remote = std::make_unique<FileRemoteConfig>(dir / "remote_config.json", journal);
+    remote->serveFromHttps(
+        {"https://127.0.0.1:" + std::to_string(silent.port()) + "/r.json", {}, 60});
+    bool answered = false;
+    remote->fetch(0, [&](FetchOutcome) { answered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the worker is waiting
+    remote->update(1);
+    ASSERT_FALSE(answered);
+    const auto start = Clock::now();
+    remote.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(answered) << "a closed service calls nothing back";
 }
 
 }  // namespace
