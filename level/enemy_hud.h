@@ -17,6 +17,8 @@
 //   (named after the enemy: "EnemyCrossingBar", "EnemyCrossingMarker"), so a frame allocates
 //   nothing. An enemy that is destroyed takes its bar and marker off the screen.
 // - Without a current camera nothing is shown.
+// - In the shipped scene the HUD is the canvas's first child: every control is drawn over its
+//   bars and markers and takes the presses there (an image swallows the presses it lies over).
 
 #include <vector>
 

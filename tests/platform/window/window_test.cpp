@@ -410,6 +410,19 @@ TEST_F(WindowPlay, AHitEnemyFlashesAndShowsItsHealthBarOverItsHead) {
     EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
     widgetPoint(bar, x, y, 0.46f);
     EXPECT_FALSE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+
+    // Close behind the robot on its right, out of the camera's view, it shoots: a marker at the
+    // screen's right edge.
+    enemy.transform().setPosition(rt.position() - rt.forward() * 3 + rt.right() * 3.9f -
+                                  Vec3::up() * 1.05f);
+    frames(15);
+    SceneObject& marker = object("/Canvas/EnemyHud/EnemyCrossingMarker");
+    ASSERT_TRUE(marker.activeInHierarchy());
+    save("enemy-offscreen-marker.png");
+    shoot();
+    widgetPoint(marker, x, y, 0.3f, 0.3f);
+    EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+    EXPECT_GT(x, session_.host().width() * 0.85f) << "on the right: the right edge";
 }
 
 TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue) {
