@@ -7,31 +7,15 @@
 
 #include <string>
 
-#include "app/game_app.h"
-#include "core/game_constatns.h"
+#include "tests/support/headless_level.h"
 #include "tests/support/press_button.h"
-#include "tests/support/temp_folder.h"
 
 namespace triform {
 namespace {
 
-struct Level {
-    test::TempFolder data;
-    std::unique_ptr<GameApp> app;
-
-    explicit Level(int number) {
-        GameAppOptions options;
-        options.scenesDir = TRIFORM_SCENES_DIR;
-        options.dataDir = data.path();
-        app = std::make_unique<GameApp>(options);
-        GameConstatns::currentLevelNumber = number;
-        app->world().loadScene("GamePlay");
-        seconds(0.1);
-    }
-    void seconds(double s) {
-        for (double t = 0; t < s; t += 1.0 / 60) app->runFrame(1.0 / 60);
-    }
-    std::string hint() { return ControlsHint::text(ControlsHint::onScreen(app->world())); }
+struct Level : test::HeadlessLevel {
+    using HeadlessLevel::HeadlessLevel;
+    std::string hint() { return ControlsHint::text(ControlsHint::onScreen(world())); }
 };
 
 TEST(ControlsHint, ListsTheKeysOfTheFormOnScreen) {
@@ -40,13 +24,13 @@ TEST(ControlsHint, ListsTheKeysOfTheFormOnScreen) {
               "W / Up: accelerate    S / Down: reverse    A D / Left Right: steer    Space: "
               "handbrake\nB: brake    E / Tab: switch form    Esc: pause    F11: fullscreen");
 
-    test::pressButton(level.app->world(), "/Canvas/SwapButton");
+    test::pressButton(level.world(), "/Canvas/SwapButton");
     level.seconds(1.5);
     EXPECT_EQ(level.hint(),
               "W / Up: walk    S / Down: walk back    A D / Left Right: turn    Space: jump\nJ: "
               "fire    E / Tab: switch form    Esc: pause    F11: fullscreen");
 
-    test::pressButton(level.app->world(), "/Canvas/SwapButton");
+    test::pressButton(level.world(), "/Canvas/SwapButton");
     level.seconds(1.5);
     const std::string dino = level.hint();
     EXPECT_NE(dino.find("J: bite"), std::string::npos) << dino;
@@ -67,7 +51,7 @@ TEST(ControlsHint, NamesOnlyTheControlsALevelShows) {
 TEST(ControlsHint, ShowsOncePerFormOnceItsControlsHaveSettled) {
     Level level(1);
     ControlsHint hint;
-    World& w = level.app->world();
+    World& w = level.world();
     // Real seconds in steps of frames, the hint as the window would read it at the end.
     const auto run = [&](double s) {
         std::string last;
@@ -104,9 +88,9 @@ TEST(ControlsHint, ShowsOncePerFormOnceItsControlsHaveSettled) {
 TEST(ControlsHint, NothingWithoutControls) {
     EXPECT_EQ(ControlsHint::text(0), "");
     Level menu(1);
-    menu.app->world().loadScene("Main_Menu");
+    menu.world().loadScene("Main_Menu");
     menu.seconds(0.1);
-    EXPECT_EQ(ControlsHint::onScreen(menu.app->world()), 0u);
+    EXPECT_EQ(ControlsHint::onScreen(menu.world()), 0u);
 }
 
 }  // namespace

@@ -3,28 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "app/game_app.h"
-#include "core/game_constatns.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/window/pointer_router.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_level.h"
 
 namespace triform {
 namespace {
 
 TEST(HudLayering, BarsAndMarkersOverAControlLeaveItThePress) {
-    test::TempFolder data;
-    GameAppOptions options;
-    options.scenesDir = TRIFORM_SCENES_DIR;
-    options.dataDir = data.path();
-    GameApp app(options);
-    World& w = app.world();
-    GameConstatns::currentLevelNumber = 2;
-    w.loadScene("GamePlay");
-    for (int i = 0; i < 3; ++i) app.runFrame(1.0 / 60);
+    test::HeadlessLevel level(2);
+    World& w = level.world();
 
     PointerRouter router;
     const RectTransform::Rect canvas = router.mapping().canvas();
