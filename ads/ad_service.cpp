@@ -2,6 +2,7 @@
 
 #include "platform/scene/registry.h"
 
+#include "ads/video_not_ready_notice.h"
 #include "core/mediation_settings.h"
 #include "core/stored_keys.h"
 #include "platform/prefs/preference_store.h"
@@ -78,8 +79,12 @@ void AdService::connect() {
         if (AdService* s = self.get()) s->loadEnded(ad, false);
     };
     AdListener rewarded = loads;
+    // The video is shared with the ad manager: only one this service put on screen pays here.
     rewarded.onRewarded = [self](const AdRef&, const AdReward&) {
-        if (self.get()) onRewardedComplete.raise();
+        if (AdService* s = self.get(); s && s->ownVideoOnScreen_) onRewardedComplete.raise();
+    };
+    rewarded.onClosed = [self](const AdRef&) {
+        if (AdService* s = self.get()) s->ownVideoOnScreen_ = false;
     };
     interstitialHooks_ = net->addListener(AdKind::Interstitial, std::move(loads));
     rewardedHooks_ = net->addListener(AdKind::Rewarded, std::move(rewarded));
@@ -261,8 +266,12 @@ void AdService::requestRewarded(const std::string& unitId) {
 void AdService::showRewarded() {
     note("showRewarded");
     AdNetwork* net = network();
-    if (net && net->isRewardedLoaded() && net->showRewarded()) return;
+    if (net && net->isRewardedLoaded() && net->showRewarded()) {
+        ownVideoOnScreen_ = true;
+        return;
+    }
     world().log("Reward based video ad is not ready yet");
+    VideoNotReadyNotice::showIn(world());
 }
 
 // --- Registry ----------------------------------------------------------------------------

@@ -25,6 +25,12 @@
 //   loaded video, otherwise logs "Reward based video ad is not ready yet" and does nothing.
 //   `onRewardedComplete` is raised once, on the main thread, when the viewer has earned the
 //   reward; never on close or failure.
+// - A show with no video loaded also puts up the scene's VideoNotReadyNotice, so the player's
+//   tap is answered on screen.
+// - The rewarded video is one object of the network, shared with the ad manager
+//   (AdmobManger). Only a video this service put on screen raises `onRewardedComplete`: the ad
+//   manager's video, watched to its end, paid its own reward and also whatever code the menu
+//   had parked in `clickvalue` (600 XP for one video).
 // - `clickvalue` is the callers' slot; the service never touches it.
 
 #include <cstdint>
@@ -143,7 +149,8 @@ private:
     std::map<std::string, BannerHandle, std::less<>> banners_;
     std::map<std::string, Interstitial, std::less<>> interstitials_;
     bool rewardedLoading_ = false;
-    std::string waitingShow_;  // unit id of the interstitial show waiting for its load
+    bool ownVideoOnScreen_ = false;  // the rewarded video on screen is this service's
+    std::string waitingShow_;        // unit id of the interstitial show waiting for its load
     bool waiting_ = false;
     RoutineId waitRoutine_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "ads/video_not_ready_notice.h"
 #include "core/game_settings.h"
 #include "core/mediation_settings.h"
 #include "core/stored_balance.h"
@@ -247,8 +248,11 @@ void AdmobManger::RequestRewardBasedVideo() {
 
 void AdmobManger::showVideo() {
     if (rewardBasedVideo && rewardBasedVideo->isRewardedLoaded() &&
-        rewardBasedVideo->showRewarded())
+        rewardBasedVideo->showRewarded()) {
         ownVideoOnScreen_ = true;
+        return;
+    }
+    VideoNotReadyNotice::showIn(world());
 }
 
 void AdmobManger::UserOptToWatchAd(int level) {
@@ -267,7 +271,12 @@ void AdmobManger::HandleRewardBasedVideoRewarded(double amount, const std::strin
 }
 
 void AdmobManger::HandleRewardBasedVideoClosed() {
-    if (!ownVideoOnScreen_) return;  // AdService's video: its own handlers pay
+    if (!ownVideoOnScreen_) {
+        // AdService's video: its own handlers pay. The shared video is spent all the same, and
+        // the fail dialogue's button would stay dead without a new one.
+        RequestRewardBasedVideo();
+        return;
+    }
     ownVideoOnScreen_ = false;
     world().log("HandleRewardBasedVideoClosed event received");
     PreferenceStore& prefs = world().prefs();

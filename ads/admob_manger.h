@@ -35,7 +35,10 @@
 //   Rewarded videos are not gated.
 // - The rewarded video is the network's one shared object, which AdService also shows. Only a
 //   video this manager put on screen pays on its close, so closing a level-selection video
-//   never pays this manager's reward as well.
+//   never pays this manager's reward as well. Every close requests the next video, AdService's
+//   too: re-requesting only after its own left the fail dialogue's button dead for the rest of
+//   the run once the menu's video had been watched.
+// - A video that has not loaded yet puts up the scene's VideoNotReadyNotice.
 // - A later copy is not kept alive across scene loads: it stays inactive and goes with its
 //   scene, so replaying a level does not pile up copies. Its operations (the scene's
 //   buttons are bound to it) are passed on to the live instance.

@@ -10,6 +10,7 @@
 #include "ads/remote_config_switch.h"
 #include "ads/small_banner_enable.h"
 #include "ads/user_consent_manager.h"
+#include "ads/video_not_ready_notice.h"
 #include "platform/scene/registry.h"
 
 namespace triform {
@@ -27,6 +28,7 @@ void registerAdsClasses() {
         r.add<AdsClickInGameScript>("AdsClickInGameScript");
         r.add<UserConsentManager>("UserConsentManager");
         r.add<RemoteConfigSwitch>("RemoteConfigSwitch");
+        r.add<VideoNotReadyNotice>("VideoNotReadyNotice");
         r.addReset(AdService::resetShared);
         r.addReset(AdmobManger::resetShared);
         return true;

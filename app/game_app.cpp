@@ -10,6 +10,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/desktop_link_opener.h"
+#include "platform/services/simulated_ad_network.h"
 
 namespace triform {
 
@@ -57,6 +58,11 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
     if (const auto& server = GameSettings::remoteServer(); !server.address.empty()) {
         if (FileRemoteConfig* remote = system.services().fileRemoteConfig())
             remote->serveFromHttps({server.address, server.caFile, server.timeoutSeconds});
+    }
+    if (SimulatedAdNetwork* ads = system.services().simulatedAdNetwork();
+        ads && options_.adFrequencyCap) {
+        const GameSettings::InterstitialCap& cap = GameSettings::interstitialCap();
+        ads->setInterstitialCap(cap.firstSeconds, cap.everySeconds);
     }
     LinkOpener* links = system.services().links.get();
     w.setUrlOpener([links](std::string_view address) { links->open(address); });

@@ -21,6 +21,9 @@ struct GameAppOptions {
     std::uint32_t seed = 20261223u;
     /// Open links with the desktop's opener (otherwise they are only journaled).
     bool realLinks = false;
+    /// The simulated ad network keeps the interstitial frequency cap of the settings file
+    /// (the played game); otherwise it is uncapped (scenarios and tests set their own).
+    bool adFrequencyCap = false;
 };
 
 class GameApp {

@@ -26,6 +26,7 @@ int WindowGame::play(const WindowGameOptions& options, std::ostream& err) {
     app.seed =
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     app.realLinks = true;
+    app.adFrequencyCap = true;
     GameApp game(app);
     // The game's log lines, those of the start-up included, go to the terminal and to the data
     // folder's log of this run; the rest of the journal stays in memory.

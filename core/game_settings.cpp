@@ -37,6 +37,10 @@ GameSettings::RemoteServer& remoteServerSetting() {
     static GameSettings::RemoteServer server;
     return server;
 }
+GameSettings::InterstitialCap& interstitialCapSetting() {
+    static GameSettings::InterstitialCap cap;
+    return cap;
+}
 
 // The ad manager's ids the file may set.
 const std::pair<const char*, std::string GameSettings::AdManagerIds::*> kAdManagerIds[] = {
@@ -105,10 +109,12 @@ public:
                 readAdManager(value, at);
             else if (key == "remoteConfig")
                 readRemoteConfig(value, at);
+            else if (key == "adNetwork")
+                readAdNetwork(value, at);
             else
                 problem(at, "unknown section \"" + key +
-                                "\" (expected \"ads\", \"links\", \"adManager\" or "
-                                "\"remoteConfig\")");
+                                "\" (expected \"ads\", \"links\", \"adManager\", "
+                                "\"remoteConfig\" or \"adNetwork\")");
         }
     }
     int problems() const { return problems_; }
@@ -225,6 +231,33 @@ private:
         remoteServerSetting() = std::move(server);
     }
 
+    // The interstitial frequency cap; a bad entry keeps its built-in value.
+    void readAdNetwork(const json& section, const std::string& at) {
+        if (!section.is_object()) {
+            problem(at, "\"adNetwork\" must be an object, found " + detail::describeJson(section) +
+                            "; keeping the built-in cap");
+            return;
+        }
+        GameSettings::InterstitialCap& cap = interstitialCapSetting();
+        for (const auto& [key, value] : section.items()) {
+            const std::string where = at + "/" + key;
+            double* field = key == "interstitialFirstSeconds"   ? &cap.firstSeconds
+                            : key == "interstitialEverySeconds" ? &cap.everySeconds
+                                                                : nullptr;
+            if (!field) {
+                problem(where, "unknown ad network setting \"" + key + "\"");
+            } else if (!value.is_number() || value.get<double>() < 0 ||
+                       value.get<double>() > GameSettings::kMaxCapSeconds) {
+                problem(where, "\"" + key + "\" must be a number of seconds from 0 to " +
+                                   std::to_string(static_cast<int>(GameSettings::kMaxCapSeconds)) +
+                                   ", found " + detail::describeJson(value) +
+                                   "; keeping the built-in value");
+            } else {
+                *field = value.get<double>();
+            }
+        }
+    }
+
     void problem(const std::string& pointer, const std::string& what) {
         ++problems_;
         journal_.logError(display_ + ":" + std::to_string(doc_.lineOf(pointer)) + ": " + what);
@@ -248,6 +281,7 @@ void GameSettings::resetToInitial() {
                                "builtin-test-admob-banner-small",  "builtin-test-admob-inter-1",
                                "builtin-test-admob-inter-2"};
     remoteServerSetting() = RemoteServer{};
+    interstitialCapSetting() = InterstitialCap{};
 }
 
 const GameSettings::AdManagerIds& GameSettings::adManagerIds() {
@@ -257,6 +291,10 @@ const GameSettings::AdManagerIds& GameSettings::adManagerIds() {
 
 const GameSettings::RemoteServer& GameSettings::remoteServer() {
     return remoteServerSetting();
+}
+
+const GameSettings::InterstitialCap& GameSettings::interstitialCap() {
+    return interstitialCapSetting();
 }
 
 std::string GameSettings::link(std::string_view name) {

@@ -10,7 +10,8 @@
 //     "links": {"gamePlayOtherTitle1": "https://...", ...},
 //     "adManager": {"AppID": "...", "BannerID": "...", "BigBannerID": "...", "RewardedID": "...",
 //                   "BigBannerID2": "...", "InterstitialID": "...", "InterstitialID2": "..."},
-//     "remoteConfig": {"address": "https://...", "caFile": "certs/ca.pem", "timeoutSeconds": 5}
+//     "remoteConfig": {"address": "https://...", "caFile": "certs/ca.pem", "timeoutSeconds": 5},
+//     "adNetwork": {"interstitialFirstSeconds": 60, "interstitialEverySeconds": 120}
 //   }
 //
 // Every section is optional. "adManager" holds the application id and the six unit ids of the
@@ -18,10 +19,12 @@
 // the server of the remote configuration: an https address (no other scheme), an optional
 // file of trusted certificates (relative to the settings file's folder; absent: the system's)
 // and a timeout in seconds (0.5 to 30, default 5); without an address the embedded file
-// backend serves. "ads" takes exactly the names above (the MediationSettings
-// fields that are settings); each value is a non-empty text without spaces (ids appear in
-// journal lines). "links" maps a link name to an http or https address; the names the game
-// uses are the kLink... constants below, and other names are kept for later use.
+// backend serves. "adNetwork" is the ad network's frequency cap for interstitials, as a
+// publisher sets it in the network's console: none in the first N seconds of a run, then at
+// most one per M seconds (each 0 to 3600; built in: 60 and 120). "ads" takes exactly the names
+// above (the MediationSettings fields that are settings); each value is a non-empty text without
+// spaces (ids appear in journal lines). "links" maps a link name to an http or https address; the
+// names the game uses are the kLink... constants below, and other names are kept for later use.
 //
 // The file is read only when it is a regular file of at most kMaxFileBytes (a named pipe or a
 // device in its place is refused at once). Bad data never stops the game. A file that cannot
@@ -90,8 +93,18 @@ public:
     /// The server as read; valid until the next load or reset.
     static const RemoteServer& remoteServer();
 
-    /// Puts the links, the ad manager's ids and the remote server back to the built-in values
-    /// (MediationSettings has its own reset).
+    /// The ad network's interstitial frequency cap (section "adNetwork"), seconds.
+    struct InterstitialCap {
+        double firstSeconds = 60;   ///< none displayed in the first this many seconds of a run
+        double everySeconds = 120;  ///< then at most one per this many seconds
+    };
+    /// The largest value either cap setting may take.
+    static constexpr double kMaxCapSeconds = 3600;
+    /// The cap as read; valid until the next load or reset.
+    static const InterstitialCap& interstitialCap();
+
+    /// Puts the links, the ad manager's ids, the remote server and the ad cap back to the built-in
+    /// values (MediationSettings has its own reset).
     static void resetToInitial();
 };
 

@@ -39,7 +39,9 @@ void PauseScript::ResumeButtonClicked() {
     prefs.setFloat(kMusicValueKey, musicValue);
     prefs.setFloat(kFxValueKey, soundValue);
     if (SceneObject* d = pauseDialogue.get()) d->setActive(false);
-    if (soundManagerGamePlay* s = soundManagerGamePlay::instance.get()) {
+    const GamePlayManager* m = GamePlayManager::gsh.get();
+    const bool ended = m && m->isLevelEnd;
+    if (soundManagerGamePlay* s = soundManagerGamePlay::instance.get(); s && !ended) {
         if (AudioSource* gp = s->gp.get()) gp->play();
     }
     world().setListenerVolume(1);

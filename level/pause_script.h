@@ -15,6 +15,8 @@
 //   The end-of-level buttons leave time scale and volume alone, so a pause taken behind the
 //   complete or fail dialogue would carry a silent (and, towards the menu, frozen) game into
 //   the next scene.
+// - Resume plays the level music only while the level is on: a level that ended during the
+//   pause (its music stopped for the jingle) stays quiet under its end dialogue.
 // - restart and Home act once: while a scene load is pending they do nothing, as the
 //   end-of-level buttons (LevelCompleteScript).
 

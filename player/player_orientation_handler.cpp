@@ -2,6 +2,7 @@
 
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/world.h"
 
 namespace triform {
 
@@ -15,6 +16,7 @@ void PlayerOrientationHandler::onStart() {
 void PlayerOrientationHandler::onUpdate() {
     const SceneObject* watched = player.get();
     if (!watched) return;
+    if (world().time().timeScale() <= 0) return;  // paused: the level stands still
     const float z = watched->transform().localEulerAngles().z;
     zAxis = z;
     if (z > 90.0f + kBoundSlack && z < 270.0f - kBoundSlack && !gameFail) {

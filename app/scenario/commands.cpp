@@ -518,6 +518,13 @@ bool adnet(Step& s) {
         if (!s.needArgs(2, 2) || !s.nonNegative(1, "S", seconds)) return false;
         return s.session().setAdLatency(seconds, why) || s.fail(why);
     }
+    if (what == "cap") {
+        double first, every;
+        if (!s.needArgs(3, 3) || !s.nonNegative(1, "FIRST", first) ||
+            !s.nonNegative(2, "EVERY", every))
+            return false;
+        return s.session().setAdCap(first, every, why) || s.fail(why);
+    }
     if (!s.needArgs(1, 1)) return false;
     if (what == "close") {
         s.narrate("you close the ad");
@@ -606,8 +613,10 @@ const std::vector<CommandEntry>& Commands::all() {
          [](Step& s) { return showHide(s, true); }},
         {"hide", "hide TARGET", "clears the object's own active flag", "",
          [](Step& s) { return showHide(s, false); }},
-        {"adnet", "adnet fill on|off | adnet latency S | adnet close | adnet finish",
-         "steers the simulated ad network", "fill|latency|close|finish", adnet},
+        {"adnet",
+         "adnet fill on|off | adnet latency S | adnet cap FIRST EVERY | adnet close | adnet "
+         "finish",
+         "steers the simulated ad network", "fill|latency|cap|close|finish", adnet},
         {"remote",
          "remote KEY V | remote fail error | remote fail throttled S | remote pending | remote ok "
          "| remote unavailable",

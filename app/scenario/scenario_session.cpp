@@ -64,6 +64,7 @@ void ScenarioSession::applyOutsideWorld() {
     if (SimulatedAdNetwork* ads = s.simulatedAdNetwork()) {
         ads->setFill(adFill_);
         if (adLatency_ >= 0) ads->setLatency(adLatency_);
+        ads->setInterstitialCap(adCapFirst_, adCapEvery_);
     }
     if (FileRemoteConfig* remote = s.fileRemoteConfig()) {
         for (const auto& [key, text] : remoteValues_) remote->setFromText(key, text);
@@ -107,6 +108,18 @@ bool ScenarioSession::setAdFill(bool fill, std::string& error) {
     }
     adFill_ = fill;
     ads->setFill(fill);
+    return true;
+}
+
+bool ScenarioSession::setAdCap(double firstSeconds, double everySeconds, std::string& error) {
+    SimulatedAdNetwork* ads = app_->services().simulatedAdNetwork();
+    if (!ads) {
+        error = kNoSimulatedAds;
+        return false;
+    }
+    adCapFirst_ = firstSeconds;
+    adCapEvery_ = everySeconds;
+    ads->setInterstitialCap(firstSeconds, everySeconds);
     return true;
 }
 

@@ -64,6 +64,8 @@ public:
     // service in use.
     bool setAdFill(bool fill, std::string& error);
     bool setAdLatency(double seconds, std::string& error);
+    /// The network's interstitial frequency cap (seconds; the runner's network starts uncapped).
+    bool setAdCap(double firstSeconds, double everySeconds, std::string& error);
     /// The player closes the full-screen ad on screen / the rewarded video plays to its end.
     bool closeAd(std::string& error);
     bool finishRewarded(std::string& error);
@@ -88,7 +90,8 @@ private:
 
     // The outside world, replayed onto every new application.
     bool adFill_ = true;
-    double adLatency_ = -1;  // below 0: the network's default
+    double adLatency_ = -1;                   // below 0: the network's default
+    double adCapFirst_ = 0, adCapEvery_ = 0;  // 0, 0: uncapped
     std::vector<std::pair<std::string, std::string>> remoteValues_;
     RemoteMode remoteMode_ = RemoteMode::Ok;
     double throttleEnd_ = 0;  // on the realTime() clock

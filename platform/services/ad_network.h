@@ -14,7 +14,8 @@
 //   "adnet start APPID", "adnet load KIND UNIT personalised" / "... non-personalised",
 //   "adnet loaded KIND UNIT", "adnet failed KIND UNIT", "adnet show KIND UNIT",
 //   "adnet hide KIND UNIT", "adnet destroy KIND UNIT", "adnet rewarded AMOUNT TYPE",
-//   "adnet closed KIND UNIT"; KIND is banner | interstitial | rewarded.
+//   "adnet closed KIND UNIT", "adnet capped interstitial UNIT" (a show that a frequency cap
+//   spent); KIND is banner | interstitial | rewarded.
 
 #include <cstdint>
 #include <functional>
@@ -130,7 +131,8 @@ public:
     /// True while loaded and not yet shown (a shown interstitial is spent).
     virtual bool isInterstitialLoaded(InterstitialHandle interstitial) const = 0;
     /// Puts a loaded interstitial on screen until closed; false (nothing shown) when it is not
-    /// loaded or another full-screen ad is on screen.
+    /// loaded or another full-screen ad is on screen. A network with a frequency cap may spend
+    /// the show instead: true, the ad is used up and nothing is displayed.
     virtual bool showInterstitial(InterstitialHandle interstitial) = 0;
     /// Removes the interstitial; the handle is dead afterwards.
     virtual void destroyInterstitial(InterstitialHandle interstitial) = 0;

@@ -147,9 +147,27 @@ bool SimulatedAdNetwork::showFullScreen(AdKind kind, std::uint32_t id, Slot& slo
     return true;
 }
 
+void SimulatedAdNetwork::setInterstitialCap(double firstSeconds, double everySeconds) {
+    capFirst_ = firstSeconds > 0 ? firstSeconds : 0;
+    capEvery_ = everySeconds > 0 ? everySeconds : 0;
+}
+
+bool SimulatedAdNetwork::interstitialCapped() const {
+    if (now_ + kTimeSlack < capFirst_) return true;
+    return lastInterstitial_ >= 0 && now_ + kTimeSlack < lastInterstitial_ + capEvery_;
+}
+
 bool SimulatedAdNetwork::showInterstitial(InterstitialHandle interstitial) {
     Slot* slot = find(AdKind::Interstitial, interstitial.id);
-    return slot && showFullScreen(AdKind::Interstitial, interstitial.id, *slot);
+    if (!slot || !slot->loaded) return false;
+    if (interstitialCapped()) {
+        slot->loaded = false;  // spent, as a shown one is: nothing may pop up later
+        write("capped", AdKind::Interstitial, slot->unitId);
+        return true;
+    }
+    if (!showFullScreen(AdKind::Interstitial, interstitial.id, *slot)) return false;
+    lastInterstitial_ = now_;
+    return true;
 }
 
 void SimulatedAdNetwork::destroyInterstitial(InterstitialHandle interstitial) {

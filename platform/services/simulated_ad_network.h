@@ -13,6 +13,12 @@
 //   only delivers what is queued.
 // - A rewarded video given a length (setVideoLength, 0 by default: it plays until told) ends by
 //   itself in the first update() at least that many real seconds after it was shown.
+// - Interstitials may have a frequency cap, as a publisher sets one in a network's console
+//   (setInterstitialCap; none by default): none is displayed in the first `first` real seconds
+//   of the run (the network's clock starts at 0), then at most one per `every` seconds, counted
+//   from the last one displayed. A show of a loaded interstitial inside the cap is spent: it
+//   returns true, the ad is used up, nothing is displayed, then or later, no listener hears of
+//   it, and the journal says "adnet capped interstitial UNIT".
 // A host draws onScreen(): banners as boxes at their size and anchor, a full-screen ad as a
 // card covering the screen with a close button (closeShown()); a rewarded video shows its
 // secondsLeft. Every ScreenAd carries a caption that says it is a test ad. While
@@ -88,6 +94,10 @@ public:
     void setVideoLength(double seconds) { videoLength_ = seconds > 0 ? seconds : 0; }
     double videoLength() const { return videoLength_; }
 
+    /// The interstitial frequency cap from now on: none displayed before `firstSeconds` of the
+    /// run, then at most one per `everySeconds`. Zero (or below) for both: uncapped.
+    void setInterstitialCap(double firstSeconds, double everySeconds);
+
     /// True while an interstitial or the rewarded video is on screen.
     bool isShowing() const { return shown_.has_value(); }
     /// True while a full-screen ad covers the game, which then takes no input.
@@ -143,6 +153,8 @@ private:
     const Slot* find(AdKind kind, std::uint32_t id) const;
     void sendLoad(AdKind kind, std::uint32_t id, Slot& slot, AdTargeting targeting);
     bool showFullScreen(AdKind kind, std::uint32_t id, Slot& slot);
+    /// An interstitial displayed now would break the frequency cap.
+    bool interstitialCapped() const;
     void endLoad(const PendingLoad& load);
     void deliver(const QueuedEvent& event);
     void write(std::string_view action, AdKind kind, const std::string& unitId);
@@ -160,6 +172,9 @@ private:
     double now_ = 0;
     double latency_ = 0.2;
     double videoLength_ = 0;
+    double capFirst_ = 0;
+    double capEvery_ = 0;
+    double lastInterstitial_ = -1;  // when the last interstitial was displayed; -1: none yet
     bool fill_ = true;
     std::uint32_t nextBanner_ = 1;
     std::uint32_t nextInterstitial_ = 1;

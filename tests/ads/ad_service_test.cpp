@@ -450,6 +450,22 @@ TEST_F(Ads, TheRewardCallbackRunsOnceAndOnlyWhenEarned) {
     EXPECT_EQ(AdService::clickvalue, 7);  // the callers' slot, never touched
 }
 
+// The video is shared with the ad manager: one it put on screen, watched to its end, pays the
+// manager's reward on its close and must not pay the code the menu parked here as well.
+TEST_F(Ads, AVideoAnotherCallerShowedPaysNothingHere) {
+    auto& ads = make(w.world());
+    int* rewards = countRewards();
+    AdService::clickvalue = 300;
+    ads.requestRewarded("video");
+    w.runFor(0.3);
+    ASSERT_TRUE(w.adnet().showRewarded());  // the ad manager's button
+    w.adnet().finishRewarded();
+    w.runFor(0.2);
+    EXPECT_EQ(*rewards, 0);
+    watchVideo(ads, true);  // the next, this service's own
+    EXPECT_EQ(*rewards, 1);
+}
+
 TEST_F(Ads, AnEmptyHandlerListPaysNothingAndBreaksNothing) {
     auto& ads = make(w.world());
     watchVideo(ads, true);

@@ -213,7 +213,7 @@ TEST_F(AdManager, TheShopShowsTheNewBalance) {
     EXPECT_EQ(label.text, "1000");
 }
 
-TEST_F(AdManager, AnAdServiceVideoPaysNothingHere) {
+TEST_F(AdManager, AnAdServiceVideoPaysNothingHereButTheNextVideoIsRequested) {
     MediationSettings::rewardedAdUnitId = "service-video";
     auto& service = w.world().createObject("AdService").addComponent<AdService>();
     AdmobManger& m = start();
@@ -223,9 +223,17 @@ TEST_F(AdManager, AnAdServiceVideoPaysNothingHere) {
     ASSERT_TRUE(w.adnet().isRewardedLoaded());
     service.showRewarded();
     ASSERT_TRUE(w.adnet().isShowing());
+    w.mark();
     closeVideo(true);
     EXPECT_EQ(xp(), 0);
     EXPECT_FALSE(w.has("log HandleRewardBasedVideoClosed event received"));
+    // The shared video is spent all the same: the manager asks for the next one, so its own
+    // button has a video to play.
+    EXPECT_TRUE(w.has("adnet load rewarded " + ids().RewardedID + " non-personalised"));
+    ASSERT_TRUE(w.adnet().isRewardedLoaded());
+    m.UserOptToWatchAd(300);
+    closeVideo(false);
+    EXPECT_EQ(xp(), 300);
 }
 
 TEST_F(AdManager, ALaterCopyStaysInactiveLoadsNothingAndPassesItsButtonsOn) {

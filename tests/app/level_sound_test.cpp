@@ -18,7 +18,9 @@
 
 #include "app/game_app.h"
 #include "audio/sound_manager_game_play.h"
+#include "core/game_constatns.h"
 #include "level/game_play_manager.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
@@ -39,10 +41,10 @@ struct Heard {
     int completePlays = 0;
 };
 
-/// Plays `scene` (GamePlay: level 1) for `frames` frames, calling `at(frame, world)` before
+/// Plays `scene` (GamePlay: `level`) for `frames` frames, calling `at(frame, world)` before
 /// each; `storedMusic` at 0 or more is the music volume stored before the game starts.
 Heard play(int frames, const std::function<void(int, World&)>& at, float storedMusic = -1,
-           const char* scene = "GamePlay") {
+           const char* scene = "GamePlay", int level = 1) {
     test::TempFolder data;
     GameAppOptions options;
     options.scenesDir = TRIFORM_SCENES_DIR;
@@ -50,6 +52,7 @@ Heard play(int frames, const std::function<void(int, World&)>& at, float storedM
     GameApp app(options);
     World& w = app.world();
     if (storedMusic >= 0) w.prefs().setFloat("MusicValue", storedMusic);
+    GameConstatns::currentLevelNumber = level;
     Heard run;
     AudioMixer mixer(
         TRIFORM_SCENES_DIR, [&](std::string_view m) { run.bad.emplace_back(m); }, kRate);
@@ -119,6 +122,63 @@ TEST(LevelSound, MusicPauseResumeClickAndSwitchAsAPlayerHearsThem) {
     EXPECT_FALSE(plain.musicAtEnd);
     EXPECT_EQ(plain.completePlays, 1);
     EXPECT_GT(rms(plain.left, kGoalAt + 2, kGoalAt + 60), 0.02) << "the complete jingle sounds";
+}
+
+// Every form hears the level, one listener at a time: the levels that start on foot, the robot
+// and the dinosaur reached by the switch, and the jingles at the end. Each row plays a level,
+// presses the switch at the given frames, ends the level at `endAt`, and checks at every frame
+// that one listener hears, on the object the row names for that part of the run.
+TEST(LevelSound, EveryFormHearsTheLevelOneListenerAtATime) {
+    struct Part {
+        int from, to;      // frames
+        const char* ears;  // the object of the listener that hears then
+    };
+    const struct Row {
+        const char* what;
+        int level;
+        std::vector<int> switches;
+        int endAt;
+        bool win;
+        std::vector<Part> parts;
+    } rows[] = {
+        {"level 2 on foot, then lost", 2, {}, 240, false, {{1, 240, "RoboCam"}}},
+        {"level 8 on foot, then won", 8, {}, 240, true, {{1, 240, "RoboCam"}}},
+        {"level 1: robot, dinosaur, then won",
+         1,
+         {60, 240},
+         420,
+         true,
+         {{1, 60, "Car"}, {150, 240, "RoboCam"}, {260, 420, "RoboCam"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> ears;  // the hearing listener's object, per frame
+        const Heard run = play(
+            row.endAt + 90,
+            [&](int f, World& w) {
+                if (f == 0) return;
+                const AudioListener* l = AudioListener::current(w);
+                ears.push_back(l ? l->object().name() : "");
+                for (const int at : row.switches)
+                    if (f == at) test::pressButton(w, "/Canvas/SwapButton");
+                if (f == row.endAt) {
+                    if (row.win)
+                        GamePlayManager::LevelComplete.raise();
+                    else
+                        GamePlayManager::LevelFail.raise();
+                }
+            },
+            -1, "GamePlay", row.level);
+        for (int f = 1; f < row.endAt + 90; ++f)
+            ASSERT_NE(ears[static_cast<std::size_t>(f - 1)], "") << "no listener at frame " << f;
+        for (const Part& p : row.parts) {
+            for (int f = p.from; f < p.to; ++f)
+                EXPECT_EQ(ears[static_cast<std::size_t>(f - 1)], p.ears) << "frame " << f;
+            EXPECT_GT(rms(run.left, p.from + 10, p.to), 0.02)
+                << "the music is heard from frame " << p.from;
+        }
+        EXPECT_GT(rms(run.left, row.endAt + 2, row.endAt + 60), 0.02) << "the jingle is heard";
+    }
 }
 
 TEST(LevelSound, AStoredMusicVolumeOfZeroSilencesTheMusic) {

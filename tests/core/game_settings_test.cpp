@@ -27,6 +27,20 @@ protected:
             if (l.starts_with("log-error ")) out.push_back(l.substr(10));
         return out;
     }
+    /// Loads `text` afresh and checks that it logs one error starting with `error`, or none
+    /// when `error` is nullptr.
+    void loadExpecting(const char* text, const char* error) {
+        journal.clear();
+        EXPECT_EQ(GameSettings::loadText(text, "scenes/settings.json", journal, "scenes"),
+                  error == nullptr);
+        const auto errs = errors();
+        if (error) {
+            ASSERT_EQ(errs.size(), 1u);
+            EXPECT_TRUE(errs[0].starts_with(error)) << errs[0];
+        } else {
+            EXPECT_TRUE(errs.empty());
+        }
+    }
 
     Journal journal;
 };
@@ -161,16 +175,7 @@ TEST_F(Settings, TheAdManagerIdsAndTheRemoteServer) {
         SCOPED_TRACE(c.name);
         resetCoreSharedValues();
         const std::string builtinBanner = GameSettings::adManagerIds().BannerID;
-        journal.clear();
-        EXPECT_EQ(GameSettings::loadText(c.text, "scenes/settings.json", journal, "scenes"),
-                  c.error == nullptr);
-        const auto errs = errors();
-        if (c.error) {
-            ASSERT_EQ(errs.size(), 1u);
-            EXPECT_TRUE(errs[0].starts_with(c.error)) << errs[0];
-        } else {
-            EXPECT_TRUE(errs.empty());
-        }
+        loadExpecting(c.text, c.error);
         EXPECT_EQ(GameSettings::adManagerIds().BannerID, c.bannerId ? c.bannerId : builtinBanner);
         EXPECT_EQ(GameSettings::remoteServer().address, c.address);
         EXPECT_DOUBLE_EQ(GameSettings::remoteServer().timeoutSeconds, c.timeout);
@@ -181,6 +186,40 @@ TEST_F(Settings, TheAdManagerIdsAndTheRemoteServer) {
     EXPECT_EQ(GameSettings::remoteServer().caFile, std::filesystem::path("scenes") / "ca.pem");
     resetCoreSharedValues();
     EXPECT_EQ(GameSettings::remoteServer().address, "");
+}
+
+TEST_F(Settings, TheInterstitialFrequencyCap) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* error;  // the start of the one error line; nullptr: none
+        double first, every;
+    } cases[] = {
+        {"good",
+         "{\"adNetwork\": {\"interstitialFirstSeconds\": 30, \"interstitialEverySeconds\": 90}}",
+         nullptr, 30, 90},
+        {"no cap",
+         "{\"adNetwork\": {\"interstitialFirstSeconds\": 0,\n\"interstitialEverySeconds\": 0}}",
+         nullptr, 0, 0},
+        {"negative",
+         "{\"adNetwork\": {\"interstitialFirstSeconds\": 10,\n\"interstitialEverySeconds\": -5}}",
+         "scenes/settings.json:2: \"interstitialEverySeconds\" must be a number", 10, 120},
+        {"a text", "{\"adNetwork\": {\n\"interstitialFirstSeconds\": \"60\"}}",
+         "scenes/settings.json:2: \"interstitialFirstSeconds\" must be a number", 60, 120},
+        {"unknown", "{\"adNetwork\": {\n\"interstitialFirst\": 5}}",
+         "scenes/settings.json:2: unknown ad network setting", 60, 120},
+        {"not an object", "{\n\"adNetwork\": 60}", "scenes/settings.json:2: \"adNetwork\" must be",
+         60, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCoreSharedValues();
+        loadExpecting(c.text, c.error);
+        EXPECT_DOUBLE_EQ(GameSettings::interstitialCap().firstSeconds, c.first);
+        EXPECT_DOUBLE_EQ(GameSettings::interstitialCap().everySeconds, c.every);
+    }
+    resetCoreSharedValues();
+    EXPECT_DOUBLE_EQ(GameSettings::interstitialCap().firstSeconds, 60);
 }
 
 // What cannot be read keeps the built-in values and says why, at once: a named pipe or a
@@ -239,6 +278,9 @@ TEST_F(Settings, TheShippedFileIsGoodAndSetsEverySetting) {
           GameSettings::kLinkGPlusShare}) {
         EXPECT_TRUE(GameSettings::link(link).starts_with("https://")) << link;
     }
+    // The caps scenarios/ads/interstitial_frequency_cap.scn plays with.
+    EXPECT_DOUBLE_EQ(GameSettings::interstitialCap().firstSeconds, 60);
+    EXPECT_DOUBLE_EQ(GameSettings::interstitialCap().everySeconds, 120);
 }
 
 }  // namespace

@@ -78,10 +78,17 @@ TEST_F(UpsideDown, ThreeHundredFramesInAllFailTheLevelOnce) {
     EXPECT_EQ(watch.num, 0);
 }
 
-TEST_F(UpsideDown, FramesCountWhileThePauseHoldsGameTime) {
-    game.world().time().setTimeScale(0);
+TEST_F(UpsideDown, NoFrameCountsWhileThePauseHoldsGameTime) {
     car.transform().setLocalEulerAngles({180, 0, 0});  // end over end reads as a roll of 180
-    game.frames(300);
+    game.frames(100);
+    game.world().time().setTimeScale(0);
+    game.frames(600);
+    EXPECT_EQ(watch.num, 100);
+    EXPECT_EQ(fails, 0);
+    game.world().time().setTimeScale(1);
+    game.frames(199);
+    EXPECT_EQ(fails, 0);
+    game.frames(1);
     EXPECT_EQ(fails, 1);
 }
 

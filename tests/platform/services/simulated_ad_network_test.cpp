@@ -280,6 +280,55 @@ TEST_F(AdNetworkTest, OnlyOneFullScreenAdAtATimeAndFinishNeedsTheVideo) {
                   "adnet show interstitial inter", "adnet closed interstitial inter"}));
 }
 
+// The frequency cap: 10 s with none, then at most one per 30 s from the last one displayed.
+// Each row tries one show at a time of the run (a fresh interstitial each, loaded at once); a
+// show inside the cap is spent: true, nothing on screen, the ad used up, no opened event.
+TEST_F(AdNetworkTest, TheInterstitialCapSpendsEveryShowInsideIt) {
+    net.setLatency(0);
+    net.setInterstitialCap(10, 30);
+    int opened = 0;
+    AdListener hooks;
+    hooks.onOpened = [&opened](const AdRef&) { ++opened; };
+    net.addListener(AdKind::Interstitial, std::move(hooks));
+    const struct {
+        double at;  // seconds of the run
+        bool displayed;
+    } tries[] = {{0.5, false},  {9.9, false}, {10.0, true}, {25, false},
+                 {39.9, false}, {40.0, true}, {100, true},  {101, false}};
+    int displayed = 0;
+    for (const auto& t : tries) {
+        SCOPED_TRACE("at " + std::to_string(t.at) + " s");
+        now = t.at;
+        const InterstitialHandle i = net.createInterstitial("inter");
+        net.loadInterstitial(i, AdTargeting::Personalised);
+        net.update(now);
+        ASSERT_TRUE(net.isInterstitialLoaded(i));
+        markJournal();
+        EXPECT_TRUE(net.showInterstitial(i));
+        EXPECT_EQ(net.isShowing(), t.displayed);
+        EXPECT_FALSE(net.isInterstitialLoaded(i)) << "spent either way";
+        EXPECT_EQ(sinceMark(),
+                  std::vector<std::string>{(t.displayed ? "adnet show" : "adnet capped") +
+                                           std::string(" interstitial inter")});
+        EXPECT_FALSE(net.showInterstitial(i)) << "and nothing is left to show later";
+        net.closeShown();
+        net.update(now);
+        displayed += t.displayed;
+        EXPECT_EQ(opened, displayed);
+    }
+    // The rewarded video is not capped, and an uncapped network displays at once again.
+    net.loadRewarded("vid", AdTargeting::Personalised);
+    net.update(now);
+    EXPECT_TRUE(net.showRewarded());
+    net.closeShown();
+    net.setInterstitialCap(0, 0);
+    const InterstitialHandle i = net.createInterstitial("inter");
+    net.loadInterstitial(i, AdTargeting::Personalised);
+    net.update(now);
+    EXPECT_TRUE(net.showInterstitial(i));
+    EXPECT_TRUE(net.isShowing());
+}
+
 TEST_F(AdNetworkTest, WhatAHostDrawsSaysTestAdAndAVideoWithALengthEndsByItself) {
     const BannerHandle b = net.createBanner("top", {320, 50}, AdPosition::TopLeft);
     net.loadBanner(b, AdTargeting::Personalised);
