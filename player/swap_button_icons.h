@@ -16,7 +16,7 @@
 //   and `walkingRobot` is shown: then the robot (level 8 starts on foot so). Its first press
 //   runs the switch to robot, which leaves the player a robot, so the button shows the
 //   dinosaur first.
-// It runs in the late update and writes only what changed.
+// It runs in the late update; an icon is shown or hidden only when that changes.
 
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
