@@ -5,6 +5,7 @@
 
 #include "app/class_list.h"
 #include "core/game_settings.h"
+#include "platform/nav/nav_mesh_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
@@ -22,6 +23,12 @@ fs::path GameApp::defaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "triform";
     return fs::temp_directory_path() / "triform";
+}
+
+fs::path GameApp::defaultNavMeshDir() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : program.parent_path() / "navmesh";
 }
 
 void GameApp::registerClasses() {
@@ -67,6 +74,8 @@ GameApp::GameApp(GameAppOptions options) : options_(std::move(options)) {
     LinkOpener* links = system.services().links.get();
     w.setUrlOpener([links](std::string_view address) { links->open(address); });
     addEngineSystems(w);
+    NavMeshStore::global().setBakedFolder(options_.navMeshDir.empty() ? defaultNavMeshDir()
+                                                                      : options_.navMeshDir);
 
     w.setSceneSource(std::make_unique<FileSceneSource>(options_.scenesDir, w.journal()));
 }

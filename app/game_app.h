@@ -21,6 +21,8 @@ struct GameAppOptions {
     std::uint32_t seed = 20261223u;
     /// Open links with the desktop's opener (otherwise they are only journaled).
     bool realLinks = false;
+    /// The baked navigation meshes (NavMeshStore); empty: defaultNavMeshDir().
+    std::filesystem::path navMeshDir;
     /// The simulated ad network keeps the interstitial frequency cap of the settings file
     /// (the played game); otherwise it is uncapped (scenarios and tests set their own).
     bool adFrequencyCap = false;
@@ -45,6 +47,8 @@ public:
     /// The user's data folder for this platform ($XDG_DATA_HOME/triform, else
     /// ~/.local/share/triform).
     static std::filesystem::path defaultDataDir();
+    /// Where the build bakes the levels' navigation meshes: "navmesh" beside the program.
+    static std::filesystem::path defaultNavMeshDir();
     /// Registers the engine's and the game's classes (once per process).
     static void registerClasses();
 

@@ -10,13 +10,13 @@
 namespace triform::bench {
 
 // The same collision groups and world settings as the layer.
-constexpr int kDynamic = 1, kStatic = 2, kTrigger = 8;
+constexpr int kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 8;
 
 struct WheelRayCallback : btCollisionWorld::ClosestRayResultCallback {
     WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
         : ClosestRayResultCallback(from, to), self_(self) {
         m_collisionFilterGroup = kDynamic;
-        m_collisionFilterMask = kDynamic | kStatic;
+        m_collisionFilterMask = kDynamic | kStatic | kKinematic;
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {

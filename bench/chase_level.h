@@ -61,13 +61,24 @@ inline Vec3 startOf(int k) {
 }
 
 /// What the layer does, written against Detour alone: the same crowd settings, the same snapping
-/// of destinations, the same choice between shifting a path's end and planning anew.
+/// of destinations (once per step for all), the same choice between shifting a path's end and
+/// planning anew, and the same per-step choices of what the crowd samples (avoidance off on the
+/// last stretch, while still and with no neighbour; the shortcut look in turns). What it leaves
+/// out is the layer's own saving: an agent at rest still takes part in every crowd step here,
+/// where the layer leaves it out (with the same result, bit for bit).
 struct DetourChase {
+    // The layer's constants (nav_world.cpp).
+    static constexpr float kReplanDistance = 4.0f;
+    static constexpr float kShiftShare = 0.25f;
+    static constexpr float kPartialPlanSeconds = 0.5f;
+    static constexpr unsigned kShortcutSteps = 4;
+
     struct Agent {
         int index = -1;
         float destination[3] = {0, 0, 0};
         dtPolyRef destinationRef = 0;
         float plannedTo[3] = {0, 0, 0};
+        float planAge = 0;
         bool pending = false;
     };
     using CrowdPtr = std::unique_ptr<dtCrowd, decltype(&dtFreeCrowd)>;
@@ -79,6 +90,7 @@ struct DetourChase {
     dtQueryFilter filter;
     dtCrowdAgentParams params{};
     std::vector<Agent> agents;
+    unsigned steps = 0;
 
     explicit DetourChase(dtNavMesh* m) : mesh(m) {
         crowd->init(32, 1.0f, mesh);
@@ -116,6 +128,7 @@ struct DetourChase {
     void reset(int n) {
         for (const Agent& a : agents) crowd->removeAgent(a.index);
         agents.assign(static_cast<std::size_t>(n), Agent{});
+        steps = 0;
         for (int k = 0; k < n; ++k) {
             float at[3];
             snap(startOf(k), at);
@@ -126,30 +139,36 @@ struct DetourChase {
         a.pending = false;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.index);
         const float moved = dtVdist(a.destination, a.plannedTo);
+        const float ahead = dtVdist(ag->npos, a.plannedTo);
         if (planning(ag)) {
-            if (moved <= std::max(4.0f, 0.5f * dtVdist(ag->npos, a.plannedTo))) {
+            if (moved <= std::max(kReplanDistance, 0.5f * ahead)) {
                 a.pending = true;
                 return;
             }
-        } else if (moved <= 4.0f && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                   ag->corridor.getPathCount() > 0 &&
-                   ag->corridor.moveTargetPosition(a.destination, query.get(),
-                                                   crowd->getFilter(0))) {
-            const float* end = ag->corridor.getTarget();
-            if (dtVdist2DSqr(end, a.destination) < 1e-6f) {
-                ag->targetRef = ag->corridor.getLastPoly();
-                dtVcopy(ag->targetPos, end);
+        } else if (moved <= std::max(kReplanDistance, kShiftShare * ahead) &&
+                   ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                   ag->corridor.getPathCount() > 0) {
+            if (ag->corridor.getLastPoly() != ag->targetRef && a.planAge < kPartialPlanSeconds) {
+                a.pending = true;
                 return;
+            }
+            if (ag->corridor.moveTargetPosition(a.destination, query.get(), crowd->getFilter(0))) {
+                const float* end = ag->corridor.getTarget();
+                if (dtVdist2DSqr(end, a.destination) < 1e-6f) {
+                    ag->targetRef = ag->corridor.getLastPoly();
+                    dtVcopy(ag->targetPos, end);
+                    return;
+                }
             }
         }
         crowd->requestMoveTarget(a.index, a.destinationRef, a.destination);
         dtVcopy(a.plannedTo, a.destination);
+        a.planAge = 0;
     }
     void step(int s) {
-        const Vec3 target = targetAt(s);
+        float at[3];
+        const dtPolyRef ref = snap(targetAt(s), at);
         for (Agent& a : agents) {
-            float at[3];
-            const dtPolyRef ref = snap(target, at);
             if (ref == 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(a.index);
             const bool heading = !a.pending && dtVequal(at, a.destination) && a.destinationRef &&
@@ -159,18 +178,26 @@ struct DetourChase {
             if (!heading) a.pending = true;
         }
         for (Agent& a : agents) {
+            a.planAge += kStep;
             if (a.pending) steer(a);
             dtCrowdAgent* ag = crowd->getEditableAgent(a.index);
             const bool last = ag->ncorners > 0 &&
                               (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
                               dtVdist2DSqr(ag->npos, &ag->cornerVerts[3 * (ag->ncorners - 1)]) <
                                   dtSqr(2.0f * ag->params.radius);
-            if (last) {
+            const bool still = ag->targetState == DT_CROWDAGENT_TARGET_NONE;
+            if (last || still || ag->nneis == 0) {
                 ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
             } else {
                 ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             }
+            if ((steps + static_cast<unsigned>(a.index)) % kShortcutSteps == 0) {
+                ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+            } else {
+                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+            }
         }
+        ++steps;
         crowd->update(kStep, nullptr);
     }
     Vec3 position(int k) const {
@@ -259,7 +286,7 @@ int chaseMain(int argc, char** argv, const std::string& layerName,
         NavMesh mesh = buildLevel();
         DetourChase direct(mesh.detour());
         std::printf("same tracks through %s and Detour: %s\n", layerName.c_str(),
-                    sameTracks(*layer, direct, 32) ? "yes" : "NO");
+                    sameTracks(*layer, direct, 32) ? "YES" : "NO");
     }
     const std::unique_ptr<Layer> layer = makeLayer();
     NavMesh mesh = buildLevel();

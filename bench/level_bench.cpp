@@ -9,6 +9,13 @@
 //                              so it is registered first; run it alone
 //                              (--benchmark_filter=all_levels) for a figure nothing else touched.
 //     first_level_peak_rss_mb  the same after level 1, so growth across the loads shows.
+// level_load/from:N (one iteration): GamePlay loaded for levels 1 to 10 in turn; each load timed
+//   from the request to the end of its first physics step, in which navigation gets its mesh.
+//   N says where the meshes come from (NavMeshStore): 0 the files the build bakes, as the game
+//   runs; 1 Recast for every level (nothing baked, nothing in memory, as every load was before
+//   the store); 2 the meshes of an earlier load in the same run.
+//     load_ms, load_ms_max     mean and slowest level load, milliseconds; the goal: under 15.
+//     meshes_built             meshes Recast built in these ten loads.
 // level6_frame (one iteration = one frame of 1/60 s): level 6 after one second of settling, the
 //   car driven through the level as a player would: the accelerator button held up to kCruise,
 //   the "Horizontal" axis steering through the gaps of the gates (the driving input, the wheels
@@ -26,6 +33,9 @@
 //     objects                  live scene objects.
 //     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
 //                              (the enemies' beams and hit effects) included.
+//     allocs_per_frame_again   the same over two more minutes of play straight after (untimed,
+//                              after enemy_track is taken): steady state, once the spare beams
+//                              and effects cover what the crowd shoots; the goal: 0.
 //     nav_sat_out              share of the run's agent steps in which a resting agent sat out
 //                              of the crowd's step (NavWorld::sittingOutSteps()).
 //     enemy_track              where the enemies stand and face after the run: 16 bits of
@@ -50,6 +60,7 @@
 #include "bench/alloc_counter.h"
 #include "core/game_constatns.h"
 #include "level/enemy.h"
+#include "platform/nav/nav_mesh_store.h"
 #include "platform/nav/navigation_system.h"
 #include "platform/scene/input.h"
 #include "platform/scene/world.h"
@@ -97,6 +108,7 @@ GameAppOptions optionsFor(const TempDataDir& data) {
     GameAppOptions options;
     options.scenesDir = fs::path(TRIFORM_SOURCE_DIR) / "scenes";
     options.dataDir = data.path();
+    options.navMeshDir = TRIFORM_NAVMESH_DIR;
     return options;
 }
 
@@ -133,6 +145,54 @@ void allLevelsPeakRss(benchmark::State& state) {
     }
     state.counters["first_level_peak_rss_mb"] = firstLevel;
     state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+// ---- level loads ----------------------------------------------------------------------------
+
+enum class MeshSource { Baked, Built, Memory };
+
+void levelLoad(benchmark::State& state) {
+    const auto source = static_cast<MeshSource>(state.range(0));
+    TempDataDir data;
+    if (data.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    constexpr int kLevels = 10;
+    NavMeshStore& store = NavMeshStore::global();
+    double total = 0, slowest = 0;
+    std::uint64_t built = 0;
+    for (auto _ : state) {
+        GameApp app(optionsFor(data));
+        store.clear();
+        if (source == MeshSource::Built) store.setBakedFolder({});
+        if (source == MeshSource::Memory) {
+            for (int level = 1; level <= kLevels; ++level) playLevel(app, level, 0);
+            app.runFrame(kFrame);
+            app.runFrame(kFrame);
+        }
+        const std::uint64_t built0 = store.counts().built;
+        for (int level = 1; level <= kLevels; ++level) {
+            const auto t0 = std::chrono::steady_clock::now();
+            GameConstatns::currentLevelNumber = level;
+            app.world().loadScene("GamePlay");
+            // The load completes at the start of the next frame; the first physics step is due in
+            // the second (a step is 0.02 s, a frame 1/60 s).
+            app.runFrame(kFrame);
+            app.runFrame(kFrame);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            total += ms;
+            slowest = std::max(slowest, ms);
+        }
+        built += store.counts().built - built0;
+    }
+    store.setBakedFolder(TRIFORM_NAVMESH_DIR);
+    const double loads = static_cast<double>(state.iterations()) * kLevels;
+    state.counters["load_ms"] = total / loads;
+    state.counters["load_ms_max"] = slowest;
+    state.counters["meshes_built"] = static_cast<double>(built);
 }
 
 // ---- level 6, frame by frame -----------------------------------------------------------------
@@ -283,6 +343,14 @@ void level6Frame(benchmark::State& state) {
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["enemy_track"] = enemyTrack(world);
+    // Two more minutes, untimed: the spare beams and effects the first made cover them.
+    const std::uint64_t allocations1 = allocationCount();
+    for (int i = 0; i < kLevel6Frames; ++i) {
+        driver.drive();
+        app.runFrame(kFrame);
+    }
+    state.counters["allocs_per_frame_again"] =
+        static_cast<double>(allocationCount() - allocations1) / kLevel6Frames;
 }
 
 }  // namespace
@@ -290,6 +358,12 @@ void level6Frame(benchmark::State& state) {
 
 BENCHMARK(triform::allLevelsPeakRss)
     ->Name("all_levels_peak_rss")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(triform::levelLoad)
+    ->Name("level_load")
+    ->ArgName("from")  // 0 baked, 1 built, 2 memory
+    ->DenseRange(0, 2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(triform::level6Frame)

@@ -6,7 +6,10 @@
 // less.
 //
 // The level is level 1's solid geometry: ground, side rails, barrels, billboards, the goal
-// truck and the goal trigger.
+// truck and the goal trigger, with four enemies walking beside the road: kinematic
+// bodies (a capsule each, on an object under the level's root, as in the scenes) whose poses are
+// written at every step, as navigation and their facing do. That is the pose traffic of a level:
+// each moved body's pose reaches Bullet once per step.
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -24,6 +27,7 @@
 #include "bench/ratio_reporter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -53,7 +57,19 @@ struct Level {
     std::vector<Box> statics;
     Box goal;
     std::vector<Vehicle> vehicles;
+    int walkers = 4;
 };
+
+// Walker k's pose at step s: up and down the verge outside the rails (clear of the vehicles, so
+// that every side steps the same contacts) at 3.5 units per second, facing the way it walks.
+constexpr float kWalkerRadius = 0.8f, kWalkerHeight = 3.4f;
+Pose walkerPose(int k, int s) {
+    const float t = static_cast<float>(s) * PhysicsWorld::kStep;
+    const float phase = std::fmod(3.5f * t + 25.0f * static_cast<float>(k), 200.0f);
+    const float z = phase < 100 ? phase : 200 - phase;
+    const float x = k % 2 == 0 ? -10.5f : 10.5f;
+    return {{x, 1.7f, 40 + z}, Quat::euler(0, phase < 100 ? 0.0f : 180.0f, 0)};
+}
 
 Level makeLevel() {
     Level l;
@@ -145,6 +161,17 @@ struct LayerScene {
                 wc.setSteerAngle(i < 2 ? v.steer : 0.0f);
             }
         }
+        for (int k = 0; k < level.walkers; ++k) {
+            SceneObject& w = world.createObject("Enemy", &root);
+            w.transform().setPose(walkerPose(k, 0).position, walkerPose(k, 0).rotation);
+            auto& rb = w.addComponent<Rigidbody>();
+            rb.mass = 120;
+            rb.isKinematic = true;
+            auto& c = w.addComponent<CapsuleCollider>();
+            c.setRadius(kWalkerRadius);
+            c.setHeight(kWalkerHeight);
+            walkers.push_back(&w.transform());
+        }
         for (int i = 0; i < kWarmUpSteps; ++i) step();
     }
 
@@ -155,7 +182,18 @@ struct LayerScene {
         c.setIsTrigger(trigger);
     }
 
-    void step() { world.runFrame(PhysicsWorld::kStep); }
+    void step() {
+        ++steps;
+        for (std::size_t k = 0; k < walkers.size(); ++k) {
+            const Pose p = walkerPose(static_cast<int>(k), steps);
+            walkers[k]->setPosition(p.position);
+            walkers[k]->setRotation(p.rotation);
+        }
+        world.runFrame(PhysicsWorld::kStep);
+    }
+
+    std::vector<Transform*> walkers;
+    int steps = 0;
 };
 
 // ---- through the PhysicsWorld alone (no scene objects), to tell the two layers' shares ----
@@ -189,15 +227,33 @@ struct WorldScene {
                 physics.setSteerAngle(w, i < 2 ? v.steer : 0.0f);
             }
         }
+        for (int k = 0; k < level.walkers; ++k) {
+            BodyDesc body;
+            body.pose = walkerPose(k, 0);
+            body.mass = 120;
+            body.kinematic = true;
+            walkers.push_back(physics.addBody(body));
+            ColliderDesc d = ColliderDesc::capsule(kWalkerRadius, kWalkerHeight);
+            physics.addCollider(walkers.back(), d);
+        }
         for (int i = 0; i < kWarmUpSteps; ++i) step();
     }
 
-    void step() { physics.step(); }
+    void step() {
+        ++steps;
+        for (std::size_t k = 0; k < walkers.size(); ++k)
+            physics.setPose(walkers[k], walkerPose(static_cast<int>(k), steps));
+        physics.step();
+    }
+
+    std::vector<BodyId> walkers;
+    int steps = 0;
 };
 
 // ---- with bare Bullet ------------------------------------------------------------------------
 
 using bench::kDynamic;
+using bench::kKinematic;
 using bench::kStatic;
 using bench::kTrigger;
 using bench::skipGhostPairs;
@@ -219,6 +275,8 @@ struct BareScene {
         std::vector<WheelDynamics> wheels;
     };
     std::vector<Car> cars;
+    std::vector<btRigidBody*> walkers;
+    int steps = 0;
     int touches = 0;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -245,7 +303,7 @@ struct BareScene {
         goal->setCollisionFlags(goal->getCollisionFlags() |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
         goal->setActivationState(DISABLE_DEACTIVATION);
-        world.addCollisionObject(goal.get(), kTrigger, kDynamic);
+        world.addCollisionObject(goal.get(), kTrigger, kDynamic | kKinematic);
 
         for (const Vehicle& v : level.vehicles) {
             auto compound = std::make_unique<btCompoundShape>(true, 2);
@@ -262,7 +320,7 @@ struct BareScene {
             bodies.push_back(std::make_unique<btRigidBody>(info));
             btRigidBody* body = bodies.back().get();
             body->forceActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(body, kDynamic, kDynamic | kStatic | kTrigger);
+            world.addRigidBody(body, kDynamic, kDynamic | kStatic | kKinematic | kTrigger);
             Car& car = cars.emplace_back();
             car.body = body;
             for (std::size_t i = 0; i < v.wheels.size(); ++i) {
@@ -270,6 +328,20 @@ struct BareScene {
                 w.setMotorTorque(v.torque);
                 w.setSteerAngle(i < 2 ? v.steer : 0.0f);
             }
+        }
+        for (int k = 0; k < level.walkers; ++k) {
+            shapes.push_back(
+                std::make_unique<btCapsuleShape>(kWalkerRadius, kWalkerHeight - 2 * kWalkerRadius));
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
+            info.m_friction = friction;
+            info.m_startWorldTransform = toBullet(walkerPose(k, 0));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* body = bodies.back().get();
+            body->setCollisionFlags(body->getCollisionFlags() |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body, kKinematic, kDynamic | kTrigger);
+            walkers.push_back(body);
         }
         for (int i = 0; i < kWarmUpSteps; ++i) step();
     }
@@ -286,6 +358,13 @@ struct BareScene {
     }
 
     void step() {
+        // Each walker moved, its box brought up to date for the wheels' rays: once per step.
+        ++steps;
+        for (std::size_t k = 0; k < walkers.size(); ++k) {
+            walkers[k]->setWorldTransform(toBullet(walkerPose(static_cast<int>(k), steps)));
+            walkers[k]->setInterpolationWorldTransform(walkers[k]->getWorldTransform());
+            world.updateSingleAabb(walkers[k]);
+        }
         const btScalar g = world.getGravity().length();
         for (Car& car : cars) {
             const int n = static_cast<int>(car.wheels.size());

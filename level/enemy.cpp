@@ -23,6 +23,10 @@ void Enemy::onStart() {
     target = world().findWithTag(kPlayerTag);
     if (NavAgent* agent = NMA.get()) sceneSpeed_ = agent->speed;
     dying_ = false;
+    // An attack shoots at every physics step: the spares for a whole attack, made now.
+    const double steps = 1.0 / world().time().fixedDeltaTime();
+    keepSpares(world(), fire, static_cast<std::size_t>(kFireSeconds * steps) + 2,
+               2 * (static_cast<std::size_t>(kBeamSeconds * steps) + 2));
 }
 
 void Enemy::TargetToMover() {

@@ -334,8 +334,6 @@ NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 NavMesh NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings,
                        std::string_view source) {
-    NavMesh result;
-    result.settings_ = settings;
     auto failed = [&](const std::string& why) {
         NavMesh empty;
         empty.settings_ = settings;
@@ -403,7 +401,8 @@ NavMesh NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& sett
         sortInto(soup.solidBounds[b], static_cast<int>(b), &TileContent::solids);
 
     BuildLog log;
-    std::vector<TileData> tiles;
+    auto made = std::make_shared<NavMeshTiles>();
+    made->settings = settings;
     int maxPolys = 1;
     for (int tz = 0; tz < tilesZ; ++tz) {
         for (int tx = 0; tx < tilesX; ++tx) {
@@ -414,40 +413,67 @@ NavMesh NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& sett
                               "): " + (log.firstError.empty() ? "Recast failed" : log.firstError));
             if (!tile.data) continue;
             maxPolys = std::max(maxPolys, tile.polygons);
-            result.polygonCount_ += tile.polygons;
-            tiles.push_back(std::move(tile));
+            made->polygonCount += tile.polygons;
+            const unsigned char* bytes = tile.data.get();
+            made->tiles.emplace_back(bytes, bytes + tile.size);
         }
     }
-    if (tiles.empty())
+    if (made->tiles.empty())
         return failed("no walkable area is left for an agent of radius " +
                       std::to_string(settings.agentRadius) + " and height " +
                       std::to_string(settings.agentHeight));
 
     // Detour packs salt, tile and polygon into 32 bits and wants at least 10 bits of salt.
-    const unsigned tileSlots = nextPow2(static_cast<unsigned>(tiles.size()));
+    const unsigned tileSlots = nextPow2(static_cast<unsigned>(made->tiles.size()));
     const unsigned polySlots = nextPow2(static_cast<unsigned>(maxPolys));
     if (log2Ceil(tileSlots) + log2Ceil(polySlots) > 22)
-        return failed(std::to_string(tiles.size()) + " tiles of up to " + std::to_string(maxPolys) +
+        return failed(std::to_string(made->tiles.size()) + " tiles of up to " +
+                      std::to_string(maxPolys) +
                       " polygons do not fit Detour's 32-bit references; raise cellSize");
+    made->origin = {soup.bmin[0], soup.bmin[1], soup.bmin[2]};
+    made->tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
+    made->maxTiles = static_cast<int>(tileSlots);
+    made->maxPolys = static_cast<int>(polySlots);
+    return fromTiles(std::move(made), source);
+}
+
+NavMesh NavMesh::fromTiles(std::shared_ptr<const NavMeshTiles> tiles, std::string_view source) {
+    NavMesh result;
+    if (!tiles) return result;
+    result.settings_ = tiles->settings;
+    auto failed = [&](const std::string& why) {
+        NavMesh empty;
+        empty.settings_ = tiles->settings;
+        empty.error_ = std::string(source) + ": " + why;
+        return empty;
+    };
+    if (tiles->tiles.empty()) return failed("no tiles to make the mesh of");
     dtNavMeshParams params{};
-    rcVcopy(params.orig, soup.bmin);
-    params.tileWidth = params.tileHeight = static_cast<float>(cfg.tileSize) * cfg.cs;
-    params.maxTiles = static_cast<int>(tileSlots);
-    params.maxPolys = static_cast<int>(polySlots);
+    rcVcopy(params.orig, tiles->origin.data());
+    params.tileWidth = params.tileHeight = tiles->tileWidth;
+    params.maxTiles = tiles->maxTiles;
+    params.maxPolys = tiles->maxPolys;
     result.mesh_.reset(dtAllocNavMesh());
     if (!result.mesh_ || dtStatusFailed(result.mesh_->init(&params)))
         return failed("Detour could not set up the mesh");
-    for (TileData& tile : tiles) {
-        if (dtStatusFailed(
-                result.mesh_->addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
-            return failed("Detour refused tile (" + std::to_string(tile.x) + ", " +
-                          std::to_string(tile.z) + ")");
-        tile.data.release();  // the mesh frees it now
+    // Detour links the tiles inside their data, so each mesh gets copies of its own.
+    for (std::size_t i = 0; i < tiles->tiles.size(); ++i) {
+        const std::vector<unsigned char>& tile = tiles->tiles[i];
+        RecastPtr<unsigned char> data(
+            static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM)));
+        if (!data) return failed("out of memory for tile " + std::to_string(i));
+        std::copy(tile.begin(), tile.end(), data.get());
+        if (dtStatusFailed(result.mesh_->addTile(data.get(), static_cast<int>(tile.size()),
+                                                 DT_TILE_FREE_DATA, 0, nullptr)))
+            return failed("Detour refused tile " + std::to_string(i));
+        data.release();  // the mesh frees it now
     }
-    result.tileCount_ = static_cast<int>(tiles.size());
+    result.tileCount_ = static_cast<int>(tiles->tiles.size());
+    result.polygonCount_ = tiles->polygonCount;
     result.query_.reset(dtAllocNavMeshQuery());
     if (!result.query_ || dtStatusFailed(result.query_->init(result.mesh_.get(), 4096)))
         return failed("Detour could not set up queries");
+    result.tiles_ = std::move(tiles);
     return result;
 }
 

@@ -11,11 +11,18 @@
 //
 // A mesh that failed to build is empty (valid() is false), says why in error(), and answers
 // every query with "nothing found". Building never throws.
+//
+// A built mesh keeps its tiles as Recast made them (tiles()): fromTiles() makes the same mesh
+// again from them in well under a millisecond, polygon for polygon and reference for reference,
+// so every query and every agent on it gives the same results bit for bit. NavMeshStore keeps
+// them for the run and in baked files.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -38,6 +45,19 @@ struct NavBuildSettings {
     int tileSize = 128;           ///< tile side in cells (128 x 0.3 = 38.4 units)
 };
 
+/// The tiles of a built mesh as Recast made them, before Detour linked them, with the layout
+/// Detour needs to take them again. Immutable once made; shared by the meshes made from it.
+struct NavMeshTiles {
+    NavBuildSettings settings;
+    std::array<float, 3> origin{};  ///< the tile grid's corner, world units
+    float tileWidth = 0;            ///< side of a tile, world units
+    int maxTiles = 0;               ///< Detour's tile slots (a power of two)
+    int maxPolys = 0;               ///< Detour's polygon slots per tile (a power of two)
+    int polygonCount = 0;
+    /// One Detour tile (dtCreateNavMeshData's output) each, in the order they are added.
+    std::vector<std::vector<unsigned char>> tiles;
+};
+
 class NavMesh {
 public:
     /// Polygon flag of every walkable polygon.
@@ -47,6 +67,11 @@ public:
     /// prefixed by `source` (e.g. "scene GamePlay").
     static NavMesh build(const NavGeometry& geometry, const NavBuildSettings& settings = {},
                          std::string_view source = "navigation mesh");
+
+    /// The mesh `tiles` describe (from a valid mesh's tiles(), or a checked baked file). On
+    /// failure (Detour refuses a tile) the result is empty and error() says why.
+    static NavMesh fromTiles(std::shared_ptr<const NavMeshTiles> tiles,
+                             std::string_view source = "navigation mesh");
 
     /// An empty mesh (no polygons, every query finds nothing).
     NavMesh();
@@ -66,6 +91,8 @@ public:
     int polygonCount() const { return polygonCount_; }
     /// Number of tiles that hold polygons.
     int tileCount() const { return tileCount_; }
+    /// The tiles it was made from; nullptr for an empty mesh. Shared, immutable.
+    const std::shared_ptr<const NavMeshTiles>& tiles() const { return tiles_; }
 
     /// The point of the mesh nearest to `point`, at most `maxDistance` units from it; nothing
     /// when no polygon is that close or the mesh is empty.
@@ -93,6 +120,7 @@ private:
     };
 
     NavBuildSettings settings_;
+    std::shared_ptr<const NavMeshTiles> tiles_;
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::string error_;

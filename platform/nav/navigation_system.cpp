@@ -6,6 +6,7 @@
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_classes.h"
+#include "platform/nav/nav_mesh_store.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/scene/registry.h"
 
@@ -168,8 +169,10 @@ void NavigationSystem::build() {
         return;
     }
     ++buildCount_;
-    NavMesh mesh = NavMesh::build(g, settings_,
-                                  "navigation mesh of scene \"" + world_.activeSceneName() + "\"");
+    std::string problem;
+    NavMesh mesh = NavMeshStore::global().get(
+        g, settings_, "navigation mesh of scene \"" + world_.activeSceneName() + "\"", problem);
+    if (!problem.empty()) world_.logError(problem);
     if (!mesh.valid()) world_.logError(mesh.error());
     nav_.setMesh(std::move(mesh));
     // The NavWorld kept destinations snapped to the old mesh; a point asked for beyond its edge

@@ -20,7 +20,8 @@
 //      the same, the look is one pass over those, comparing each one's transform
 //      worldVersion() and fields with what it saw. Otherwise it walks the active objects again.
 //      Neither allocates in steady state; building costs milliseconds and happens only on a
-//      change. A failed build is logged as an error and leaves no mesh.
+//      change. The mesh comes from NavMeshStore: geometry seen before in the run, or baked,
+//      is not built again. A failed build is logged as an error and leaves no mesh.
 //   2. Each agent: a teleport (its transform written by someone else) warps it; changed fields
 //      are applied. Its object's world position is kept between steps (a PositionCache) and
 //      worked out again only when its local position, its parent or the parent's pose changed.
@@ -61,7 +62,7 @@ public:
     const NavWorld& navWorld() const { return nav_; }
     /// The current mesh (empty before the first build or when there is nothing walkable).
     const NavMesh& mesh() const { return nav_.mesh(); }
-    /// Meshes built so far (successful or not).
+    /// Meshes made so far (successful or not), built or taken from the NavMeshStore.
     int buildCount() const { return buildCount_; }
     /// Number of agents taking part (enabled components on active objects).
     std::size_t agentCount() const { return agents_.size(); }

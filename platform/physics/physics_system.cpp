@@ -33,7 +33,9 @@ std::uint64_t placementKey(const SceneObject& o, const SceneObject* body) {
 }
 
 Pose worldPose(const SceneObject& o) {
-    return {o.transform().position(), o.transform().rotation()};
+    Pose p;
+    o.transform().worldPose(p.position, p.rotation);
+    return p;
 }
 
 // The nearest Rigidbody on `o` or an ancestor.

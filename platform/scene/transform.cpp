@@ -63,6 +63,31 @@ Vec3 Transform::lossyScale() const {
     return p->transform().lossyScale().scaled(localScale_);
 }
 
+void Transform::worldPose(Vec3& position, Quat& rotation) const {
+    // The same operations in the same order as position() and rotation(), from the root down.
+    constexpr std::size_t kDepth = 16;
+    const Transform* chain[kDepth];
+    std::size_t n = 0;
+    for (const SceneObject* o = owner_; o; o = o->parent()) {
+        if (n == kDepth) {  // deeper than any scene: the plain reads
+            position = this->position();
+            rotation = this->rotation();
+            return;
+        }
+        chain[n++] = &o->transform();
+    }
+    const Transform& root = *chain[n - 1];
+    position = root.localPosition_;
+    rotation = root.localRotation_;
+    Vec3 scale = root.localScale_;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        const Transform& t = *chain[i];
+        position = position + rotation * t.localPosition_.scaled(scale);
+        rotation = (rotation * t.localRotation_).normalized();
+        scale = scale.scaled(t.localScale_);
+    }
+}
+
 Vec3 Transform::transformPoint(Vec3 local) const {
     return position() + rotation() * local.scaled(lossyScale());
 }

@@ -65,6 +65,9 @@ public:
     Quat rotation() const;
     /// World scale (component-wise product of the chain; no shear).
     Vec3 lossyScale() const;
+    /// World position and rotation in one walk down the chain, the same to the bit as
+    /// position() and rotation() (which each walk it again for every ancestor).
+    void worldPose(Vec3& position, Quat& rotation) const;
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     /// World Euler angles in degrees, each in [0, 360), pitch within 90 degrees of 0.

@@ -362,6 +362,11 @@ void World::destroy(SceneObject& o, double delaySeconds) {
     }
 }
 
+void World::hideLater(SceneObject& o, double delaySeconds) {
+    pendingDestroys_.push_back(
+        {ObjectRef(&o), time_.gameTime_ + std::max(delaySeconds, 0.0), true});
+}
+
 void World::runDueDestroys() {
     for (int guard = 0; guard < 64 && !pendingDestroys_.empty(); ++guard) {
         // Split in place, keeping the order of both parts. (std::stable_partition would take a
@@ -378,7 +383,11 @@ void World::runDueDestroys() {
         pendingDestroys_.resize(kept);
         if (dueBatch_.empty()) break;
         for (const PendingDestroy& p : dueBatch_) {
-            if (SceneObject* o = p.object.get()) destroyNow(*o);
+            SceneObject* o = p.object.get();
+            if (o && p.hideOnly)
+                o->setActive(false);
+            else if (o)
+                destroyNow(*o);
         }
     }
 }

@@ -88,6 +88,9 @@ public:
     /// Destroys the object and its children at the end of this frame, or after `delay`
     /// seconds of game time.
     void destroy(SceneObject& object, double delaySeconds = 0);
+    /// Hides the object (its own active flag off) after `delay` seconds of game time, at the point
+    /// of the frame where due destroys run: as destroy() would remove it, but kept for reuse.
+    void hideLater(SceneObject& object, double delaySeconds);
     /// A copy of `original` with its children and components, placed at the given world pose
     /// under `parent` (or as a root). References inside the copy that pointed into the original
     /// point into the copy. The copy starts with the original's own active flag.
@@ -235,7 +238,8 @@ private:
     };
     struct PendingDestroy {
         ObjectRef object;
-        double due;  // game time
+        double due;             // game time
+        bool hideOnly = false;  // hideLater
     };
     /// A kept answer of findWithTag (see noteTagsChanged).
     struct TagAnswer {

@@ -1,6 +1,7 @@
 #include "platform/services/ad_screen_layout.h"
 
 #include <cmath>
+#include <optional>
 
 namespace triform {
 
@@ -12,6 +13,58 @@ void anchor(AdPosition position, float w, float h, float W, float H, float& x, f
     const int row = static_cast<int>(position) / 3;     // top, middle, bottom
     x = column == 0 ? 0 : column == 1 ? (W - w) / 2 : W - w;
     y = row == 0 ? H - h : row == 1 ? (H - h) / 2 : 0;
+}
+
+bool overlaps(const AdScreenBox& a, const AdScreenBox& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// A little slack for rectangles laid out in floats that only touch.
+constexpr float kTouch = 0.01f;
+
+bool isClear(const AdScreenBox& box, float W, float H, const std::vector<AdScreenBox>& taken) {
+    if (box.x < -kTouch || box.y < -kTouch || box.x + box.width > W + kTouch ||
+        box.y + box.height > H + kTouch)
+        return false;
+    const AdScreenBox inner{box.x + kTouch, box.y + kTouch, box.width - 2 * kTouch,
+                            box.height - 2 * kTouch};
+    for (const AdScreenBox& t : taken)
+        if (overlaps(inner, t)) return false;
+    return true;
+}
+
+// The place for a box at `at` (its anchor) clear of `taken`: the anchor, else the nearest place
+// along its row (same y) or its column (same x) that touches the canvas's edge or an obstacle.
+std::optional<AdScreenBox> place(AdScreenBox at, float W, float H,
+                                 const std::vector<AdScreenBox>& taken) {
+    if (isClear(at, W, H, taken)) return at;
+    std::vector<float> xs{0, W - at.width}, ys{0, H - at.height};
+    for (const AdScreenBox& t : taken) {
+        xs.push_back(t.x - at.width);
+        xs.push_back(t.x + t.width);
+        ys.push_back(t.y - at.height);
+        ys.push_back(t.y + t.height);
+    }
+    // A banner anchored at an edge stays in that edge's half of the screen: a top banner does
+    // not end up at the bottom, a left one at the right.
+    const auto sameHalf = [](float anchored, float candidate, float size, float span) {
+        const float centre = candidate + size / 2;
+        if (std::fabs(anchored) < kTouch) return centre <= span / 2;
+        if (std::fabs(anchored + size - span) < kTouch) return centre >= span / 2;
+        return true;
+    };
+    std::optional<AdScreenBox> best;
+    float bestDistance = 0;
+    const auto consider = [&](AdScreenBox b, float distance) {
+        if (!sameHalf(at.x, b.x, at.width, W) || !sameHalf(at.y, b.y, at.height, H)) return;
+        if ((best && distance >= bestDistance) || !isClear(b, W, H, taken)) return;
+        best = b;
+        bestDistance = distance;
+    };
+    for (float x : xs) consider({x, at.y, at.width, at.height}, std::fabs(x - at.x));
+    for (float y : ys) consider({at.x, y, at.width, at.height}, std::fabs(y - at.y));
+    return best;
 }
 
 std::string kindText(AdKind kind) {
@@ -29,9 +82,11 @@ std::string kindText(AdKind kind) {
 }  // namespace
 
 std::vector<AdScreenPart> AdScreenLayout::layout(const std::vector<ScreenAd>& onScreen, float width,
-                                                 float height) {
+                                                 float height,
+                                                 const std::vector<AdScreenBox>& inUse) {
     std::vector<AdScreenPart> parts;
     parts.reserve(onScreen.size());
+    std::vector<AdScreenBox> taken = inUse;  // the UI, then each banner as it is placed
     for (const ScreenAd& ad : onScreen) {
         AdScreenPart part;
         part.ad = ad;
@@ -42,6 +97,10 @@ std::vector<AdScreenPart> AdScreenLayout::layout(const std::vector<ScreenAd>& on
             part.box.height = static_cast<float>(ad.size.height) * kCanvasUnitsPerAdUnit;
             anchor(ad.position, part.box.width, part.box.height, width, height, part.box.x,
                    part.box.y);
+            const std::optional<AdScreenBox> room = place(part.box, width, height, taken);
+            if (!room) continue;
+            part.box = *room;
+            taken.push_back(part.box);
         } else {
             part.box = {0, 0, width, height};
             part.closeButton = {width - kCloseWidth - kCloseMargin,

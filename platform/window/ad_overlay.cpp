@@ -34,13 +34,20 @@ SimulatedAdNetwork* AdOverlay::network(World& world) {
     return net;
 }
 
+void AdOverlay::uiInUse(const std::vector<RectTransform::Rect>& rects) {
+    inUse_.resize(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        inUse_[i] = {rects[i].x, rects[i].y, rects[i].width, rects[i].height};
+}
+
 void AdOverlay::draw(World& world, UiPainter& painter, const CanvasMapping& mapping) {
     mapping_ = mapping;
+    drawn_.clear();
     SimulatedAdNetwork* net = network(world);
     if (!net) return;
     const RectTransform::Rect canvas = mapping.canvas();
-    for (const AdScreenPart& part :
-         AdScreenLayout::layout(net->onScreen(), canvas.width, canvas.height)) {
+    drawn_ = AdScreenLayout::layout(net->onScreen(), canvas.width, canvas.height, inUse_);
+    for (const AdScreenPart& part : drawn_) {
         const auto box = mapping.toWindow(
             RectTransform::Rect{part.box.x, part.box.y, part.box.width, part.box.height});
         const float unit = mapping.scale();
@@ -75,7 +82,7 @@ AdScreenLayout::Press AdOverlay::pressAt(const SimulatedAdNetwork& net, float x,
     const RectTransform::Rect canvas = mapping_.canvas();
     const CanvasPoint at = mapping_.toCanvas(x, y);
     return AdScreenLayout::press(
-        AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height), at.x, at.y);
+        AdScreenLayout::layout(net.onScreen(), canvas.width, canvas.height, inUse_), at.x, at.y);
 }
 
 bool AdOverlay::pointerDown(World& world, float x, float y) {

@@ -53,7 +53,10 @@ void SceneUi::drawText(UiPainter& painter, const std::vector<Run>& runs, const U
             const std::size_t stop = end == std::string::npos ? t.size() : end;
             std::string w = t.substr(i, stop - i);
             const bool space = end != std::string::npos && t[end] == ' ';
-            if (!w.empty() || space) {
+            // A line's leading spaces take no room (nor do its trailing ones, below): a
+            // centred "   300" is centred on its digits.
+            const bool leading = w.empty() && lines.back().words.empty();
+            if ((!w.empty() || space) && !leading) {
                 const float width = painter.textWidth(w, px);
                 Line& line = lines.back();
                 const float needed = line.width + width;

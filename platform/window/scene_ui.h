@@ -8,7 +8,9 @@
 // - A button that does not take input is greyed out: its images and labels, and those of its
 //   children, are drawn darker and half transparent.
 // - Text wraps at word boundaries inside its rectangle and is placed by its alignment; a line
-//   that does not fit the height is still drawn (cut text hides information).
+//   that does not fit the height is still drawn (cut text hides information). Spaces at the
+//   start and end of a line take no room, so a label padded with spaces ("   300") sits where
+//   its alignment puts its words.
 // - A text label on an object without a RectTransform is laid out over the whole canvas (so a
 //   scene still being laid out shows its words).
 // - Rich text shows links underlined in a link colour unless a colour tag says otherwise; the

@@ -77,24 +77,34 @@ UiPainter::UiPainter() {
     glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    // The font: baked once; white texels whose alpha is the glyph's coverage.
+    // The font: packed once; white texels whose alpha is the glyph's coverage. Text is drawn
+    // smaller than it is packed, from the atlas's mipmaps, where glyphs packed side by side
+    // would bleed into each other (a stray stroke beside a letter, a letter's edge lost): each
+    // glyph keeps kGlyphPadding empty texels around it, which stays at least one texel at the
+    // smallest level drawn from.
     std::ifstream in(kFontFile, std::ios::binary);
     const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
     std::vector<unsigned char> alpha(static_cast<std::size_t>(atlasWidth_ * atlasHeight_));
-    std::vector<stbtt_bakedchar> baked(kCount);
+    std::vector<stbtt_packedchar> packed(kCount);
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0) ||
-        stbtt_BakeFontBitmap(ttf.data(), 0, bakedPx_, alpha.data(), atlasWidth_, atlasHeight_,
-                             static_cast<int>(kFirst), static_cast<int>(kCount),
-                             baked.data()) <= 0) {
+    stbtt_pack_context pack;
+    bool baked =
+        !ttf.empty() && stbtt_InitFont(&info, ttf.data(), 0) &&
+        stbtt_PackBegin(&pack, alpha.data(), atlasWidth_, atlasHeight_, 0, kGlyphPadding, nullptr);
+    if (baked) {
+        baked = stbtt_PackFontRange(&pack, ttf.data(), 0, bakedPx_, static_cast<int>(kFirst),
+                                    static_cast<int>(kCount), packed.data()) != 0;
+        stbtt_PackEnd(&pack);
+    }
+    if (!baked) {
         if (error_.empty()) error_ = std::string("cannot read the font ") + kFontFile;
     } else {
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
         ascent_ = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, bakedPx_);
     }
-    for (const stbtt_bakedchar& b : baked)
+    for (const stbtt_packedchar& b : packed)
         glyphs_.push_back(
             {b.x0 * 1.0f, b.y0 * 1.0f, b.x1 * 1.0f, b.y1 * 1.0f, b.xoff, b.yoff, b.xadvance});
     std::vector<unsigned char> rgba(alpha.size() * 4, 255);
@@ -106,6 +116,7 @@ UiPainter::UiPainter() {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFontLevels - 1);
 }
 
 UiPainter::~UiPainter() {

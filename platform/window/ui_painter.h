@@ -80,6 +80,9 @@ private:
     int width_ = 1, height_ = 1;
     std::vector<float> batch_;
     std::vector<Glyph> glyphs_;  // codepoints 32..255
+    // Empty texels around each glyph in the font atlas, and the mipmap levels text is drawn
+    // from: 8 texels at level 0 are still one at level 3 (text at an eighth of bakedPx_).
+    static constexpr int kGlyphPadding = 8, kFontLevels = 4;
     float bakedPx_ = 48, ascent_ = 38;
     int atlasWidth_ = 1024, atlasHeight_ = 512;
 };

@@ -22,6 +22,7 @@
 #include "platform/window/scene_renderer.h"
 #include "platform/window/scene_ui.h"
 #include "platform/window/texture_cache.h"
+#include "platform/window/ui_in_use.h"
 
 namespace triform {
 
@@ -107,6 +108,7 @@ struct WindowHost::Impl {
     KeyControls keys;
     CanvasMapping mapping;
     std::vector<LinkRegion> links;
+    std::vector<RectTransform::Rect> inUse;  // kept: refilled every frame without allocating
     std::vector<std::unique_ptr<HostPart>> parts;
     std::vector<std::unique_ptr<UiOverlay>> overlays;
     std::vector<SDL_GameController*> pads;
@@ -126,6 +128,9 @@ struct WindowHost::Impl {
     Clock::time_point last = Clock::now(), due = Clock::now();
     double frameSeconds = 0, renderSeconds = 0;
     bool closed = false;
+    bool shown = false;
+    bool mouseSeen = false, mouseHeld = false;
+    float mouseX = 0, mouseY = 0;
     bool hints = true;
     ControlsHint hint;
     std::vector<std::string> logLines;
@@ -138,6 +143,11 @@ struct WindowHost::Impl {
     void pointerUp(std::int64_t id, float x, float y);
     void keyDown(const std::string& name, int source);
     void focusLost();
+    void seeMouse(int x, int y) {
+        mouseSeen = true;
+        mouseX = static_cast<float>(x);
+        mouseY = static_cast<float>(y);
+    }
     /// Draws the frame; particles advance by `particleSeconds` of game time.
     void draw(double particleSeconds);
     void drawSpeed();
@@ -275,6 +285,9 @@ void WindowHost::Impl::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_RESIZED)
                 updateMapping();
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                shown = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost();
             break;
         case SDL_KEYDOWN: {
@@ -299,14 +312,21 @@ void WindowHost::Impl::handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            seeMouse(e.button.x, e.button.y);
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                mouseHeld = true;
                 pointerDown(kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            seeMouse(e.button.x, e.button.y);
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                mouseHeld = false;
                 pointerUp(kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            }
             break;
         case SDL_MOUSEMOTION:
+            seeMouse(e.motion.x, e.motion.y);
             if (e.motion.which != SDL_TOUCH_MOUSEID)
                 pointers.move(world, kMouse, static_cast<float>(e.motion.x),
                               static_cast<float>(e.motion.y));
@@ -420,7 +440,11 @@ void WindowHost::Impl::draw(double particleSeconds) {
     ui->draw(world, *painter, mapping, links);
     pointers.setLinkRegions(links);
     drawHint();
-    for (const auto& o : overlays) o->draw(world, *painter, mapping);
+    if (!overlays.empty()) uiInUse(world, pointers, links, inUse);
+    for (const auto& o : overlays) {
+        o->uiInUse(inUse);
+        o->draw(world, *painter, mapping);
+    }
     painter->end();
     dev->draw(world);
     if (options.finishDrawing) glFinish();
@@ -473,6 +497,20 @@ void WindowHost::addOverlay(std::unique_ptr<UiOverlay> overlay) {
 
 void WindowHost::screenPosition(int& x, int& y) const {
     SDL_GetWindowPosition(impl_->window, &x, &y);
+}
+
+bool WindowHost::shown() const {
+    return impl_->shown;
+}
+
+bool WindowHost::mousePosition(float& x, float& y) const {
+    x = impl_->mouseX;
+    y = impl_->mouseY;
+    return impl_->mouseSeen;
+}
+
+bool WindowHost::mouseButtonHeld() const {
+    return impl_->mouseHeld;
 }
 
 int WindowHost::width() const {

@@ -51,6 +51,8 @@ public:
     virtual ~UiOverlay() = default;
     /// Draws on top of the scene's UI, in window pixels.
     virtual void draw(World& world, UiPainter& painter, const CanvasMapping& mapping) = 0;
+    /// Before each draw: the UI a player uses this frame (ui_in_use.h), canvas units.
+    virtual void uiInUse(const std::vector<RectTransform::Rect>& /*rects*/) {}
     /// A pointer went down / came up at window pixel (x, y); true swallows it.
     virtual bool pointerDown(World& /*world*/, float /*x*/, float /*y*/) { return false; }
     virtual bool pointerUp(World& /*world*/, float /*x*/, float /*y*/) { return false; }
@@ -106,6 +108,14 @@ public:
 
     /// Where the window's upper-left corner is on the screen, in screen pixels.
     void screenPosition(int& x, int& y) const;
+    /// True once the OS has reported the window shown or exposed (it is on the screen, at the
+    /// size and position it reports).
+    bool shown() const;
+    /// Where the OS last reported the mouse over the window, in window pixels; false before
+    /// the first report.
+    bool mousePosition(float& x, float& y) const;
+    /// Whether the OS last reported the mouse's left button down (overlays or not).
+    bool mouseButtonHeld() const;
     /// The drawable size in pixels.
     int width() const;
     int height() const;

@@ -151,6 +151,20 @@ TEST_F(EnemyTest, AttackShootsEveryStepAndItsBeamsAndEffectsGoByTheirTimers) {
     EXPECT_FALSE(spark.activeSelf());  // the template stays, hidden
 }
 
+// An enemy shooting for a long while: the spares for a whole attack are made when it starts, and
+// each shot shows a spent one again, so the count of objects does not change from the first shot
+// on, while the counts on screen are those of fresh objects (two beams per step for 0.2 s, one
+// effect per step for 1 s).
+TEST_F(EnemyTest, ShotsShowSparesMadeAtTheStart) {
+    enemy({4, 0, 0});
+    steps(1);
+    const std::size_t objects = world.objectCount();
+    seconds(3);
+    EXPECT_EQ(world.objectCount(), objects);
+    EXPECT_EQ(beams(), 20u);
+    EXPECT_EQ(effects(), 50);
+}
+
 TEST_F(EnemyTest, DyingEnemyIsRemovedThreeSecondsAfterItsFirstDyingStep) {
     Enemy& e = enemy({7, 0, 0}, 0);
     const ObjectRef body = &e.object();

@@ -161,5 +161,33 @@ TEST(DelayedDestroy, AnImmediateDestroyStillWins) {
     EXPECT_FALSE(h);
 }
 
+// A timed hide comes due in the same frame as a destroy of the same delay, and leaves the
+// object (and its handle) for reuse; showing it again and hiding later starts a new timer.
+TEST(DelayedDestroy, AHideLaterFallsDueInTheSameFrameAndKeepsTheObject) {
+    Stage s;
+    auto& gone = s.obj("Gone");
+    auto& hidden = s.obj("Hidden");
+    const ObjectRef g = &gone, h = &hidden;
+    s.world.runFrame(kFrame60);
+    s.world.destroy(gone, 0.5);
+    s.world.hideLater(hidden, 0.5);
+    int frames = 0;
+    while (g && frames < 1000) {
+        EXPECT_TRUE(hidden.activeSelf()) << "frame " << frames;
+        s.world.runFrame(kFrame60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(hidden.activeSelf());
+    hidden.setActive(true);
+    s.world.hideLater(hidden, 0.25);
+    for (int i = 0; i < 14; ++i) s.world.runFrame(kFrame60);
+    EXPECT_TRUE(hidden.activeSelf());
+    s.world.runFrame(kFrame60);
+    EXPECT_FALSE(hidden.activeSelf());
+    EXPECT_TRUE(h);
+}
+
 }  // namespace
 }  // namespace triform::test

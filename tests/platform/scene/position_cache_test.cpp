@@ -75,6 +75,27 @@ TEST(PositionCache, ReadsAgainAfterEveryChangeThatMovesTheObject) {
     }
 }
 
+// The world pose in one walk gives the bits of position() and rotation() on any hierarchy:
+// turned, scaled and mirrored parents, re-parented objects, deep chains.
+TEST(TransformWorldPose, HasTheBitsOfPositionAndRotation) {
+    Stage s;
+    RandomScene r(s, 11);
+    int compared = 0;
+    for (int step = 0; step < 3000; ++step) {
+        r.edit(*r.pick(), 40);
+        for (SceneObject* x : r.objects) {
+            Vec3 p;
+            Quat q;
+            x->transform().worldPose(p, q);
+            const Quat rotation = x->transform().rotation();
+            ASSERT_TRUE(sameBits(p, x->transform().position())) << "step " << step;
+            ASSERT_EQ(std::memcmp(&q, &rotation, sizeof q), 0) << "step " << step;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000 * 4);
+}
+
 // Random writes, turns, re-parents and new objects; each object has its cache, and every read
 // through it must equal a fresh read, and one cache asked for two transforms reads each.
 TEST(PositionCache, NeverGivesAStalePosition) {

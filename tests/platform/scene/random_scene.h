@@ -36,6 +36,16 @@ struct RandomScene {
     void rescale(SceneObject& o) { o.transform().setLocalScale({value(), 1, value()}); }
     /// To the root one time in five, else under any object; the world pose kept half the time.
     void reparent(SceneObject& o) { o.setParent(chance(5) ? nullptr : pick(), chance(2)); }
+    /// One edit of `o` drawn at random: a move, a turn, a rescale, a re-parent, or (while there are
+    /// fewer than `most` objects) a new object under any.
+    void edit(SceneObject& o, std::size_t most) {
+        const int kind = draw(4);
+        if (kind == 0) move(o);
+        if (kind == 1) turn(o);
+        if (kind == 2) rescale(o);
+        if (kind == 3) reparent(o);
+        if (kind == 4 && objects.size() < most) add(pick());
+    }
     /// A new object "O<n>" under `parent` (a root when null).
     SceneObject& add(SceneObject* parent) {
         SceneObject& o = stage.obj("O" + std::to_string(objects.size()), parent);

@@ -9,7 +9,9 @@ number=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$number"' EXIT
-for _ in $(seq 200); do
+# A busy machine can take seconds to start the server: wait on the clock, up to a minute.
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
   [ -s "$number" ] && break
   kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
   sleep 0.05

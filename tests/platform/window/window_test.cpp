@@ -52,12 +52,7 @@ protected:
     }
 
     World& world() { return session_.world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            session_.frames(1);
-            if (onFrame_) onFrame_();
-        }
-    }
+    void frames(int n) { session_.frames(n); }
     void startLevel(int level) {
         GameConstatns::currentLevelNumber = level;
         world().loadScene("GamePlay");
@@ -95,19 +90,17 @@ protected:
         x = r.x + r.width * (0.5f + dx);
         y = r.y + r.height * (0.5f + dy);
     }
-    /// A real pointer: xdotool moves the X pointer and presses / releases its button.
-    void pointer(const char* action, float x, float y) {
-        int wx = 0, wy = 0;
-        session_.host().screenPosition(wx, wy);
-        const std::string cmd = "xdotool mousemove --sync " +
-                                std::to_string(wx + static_cast<int>(x)) + " " +
-                                std::to_string(wy + static_cast<int>(y)) + " " + action;
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        // The X server delivers the events to the window a moment later: wait for them.
-        const std::size_t held = std::string(action).find("down") != std::string::npos ? 1 : 0;
-        frames(1);
-        for (int i = 0; i < 30 && session_.host().pointers().held() != held; ++i) frames(1);
-        if (std::string(action).find("click") != std::string::npos) frames(2);
+    /// A real pointer (xdotool) at window pixel (x, y): "click", "down" or "up", each waited
+    /// for until the window has seen it (WindowSession).
+    void pointer(const std::string& action, float x, float y) {
+        ASSERT_TRUE(session_.movePointer(x, y));
+        if (action != "up") {
+            ASSERT_TRUE(session_.pointerButton(true));
+        }
+        if (action != "down") {
+            ASSERT_TRUE(session_.pointerButton(false));
+        }
+        if (action == "click") frames(2);
     }
     SceneObject& object(const char* path) {
         SceneObject* o = world().findByPath(path);
@@ -127,7 +120,6 @@ protected:
 
     test::WindowSession session_;
     std::vector<unsigned char> pixels_;
-    std::function<void()> onFrame_;  // after every frame (a test's watch on the world)
 };
 
 TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThem) {
@@ -265,7 +257,7 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
         resume.getComponent<Button>()->onClick.push_back({AnyRef(probe), "say", Value("resume")});
     }
     widgetPoint(pause, x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     if (probe) {
         EXPECT_EQ(probe->hits, 1);
         dialogue.setActive(true);
@@ -276,7 +268,7 @@ TEST_F(WindowPlay, TheDrawnPauseButtonTakesARealClickAndResumeGoesOn) {
     EXPECT_TRUE(dialogue.activeInHierarchy());
     save("paused.png");
     widgetPoint(resume, x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     if (probe) {
         EXPECT_EQ(probe->said, "resume");
         EXPECT_EQ(probe->hits, 1);  // the dialogue's backdrop kept the click off the pause button
@@ -331,12 +323,12 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
     // A real click on the HUD's restart beside the pause dialogue leaves the game paused.
     float x = 0, y = 0;
     widgetPoint(object("/Canvas/Pause"), x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     frames(2);
     ASSERT_EQ(world().time().timeScale(), 0.0f);
     save("paused-dimmed.png");
     widgetPoint(object("/Canvas/Restart"), x, y);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     frames(2);
     EXPECT_EQ(world().time().timeScale(), 0.0f);
     EXPECT_TRUE(object("/Canvas/PauseDialogue").activeInHierarchy());
@@ -351,9 +343,9 @@ TEST_F(WindowPlay, HoldingTheAcceleratorOnScreenMovesTheCar) {
     const float z0 = car.transform().position().z;
     float x = 0, y = 0;
     widgetPoint(gas, x, y);
-    pointer("mousedown 1", x, y);
+    pointer("down", x, y);
     frames(120);
-    pointer("mouseup 1", x, y);
+    pointer("up", x, y);
     EXPECT_GT(car.transform().position().z - z0, 5.0f);
 }
 
@@ -363,13 +355,9 @@ TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
     if (controlsCalling(world(), {"VehicleStandardInput", "raceForwardPointer"}).empty())
         GTEST_SKIP() << "no on-screen accelerator bound to the driving input in this build";
     const float z0 = car.transform().position().z;
-    ASSERT_EQ(std::system("xdotool keydown w"), 0);
-    for (int i = 0; i < 30 && !session_.host().keys().held("w"); ++i) frames(1);
-    ASSERT_TRUE(session_.host().keys().held("w"));
+    ASSERT_TRUE(session_.key("w", true));
     frames(90);
-    ASSERT_EQ(std::system("xdotool keyup w"), 0);
-    for (int i = 0; i < 30 && session_.host().keys().held("w"); ++i) frames(1);
-    EXPECT_FALSE(session_.host().keys().held("w"));
+    ASSERT_TRUE(session_.key("w", false));
     EXPECT_GT(car.transform().position().z - z0, 3.0f);
 }
 
@@ -447,7 +435,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const auto heading = [&] { return car.transform().forward().x; };
     // In the goal's trigger box (5 m wide, 6 m long at z 397.5), the car's half size added.
     bool reached = false;
-    onFrame_ = [&] {
+    session_.onFrame = [&] {
         reached = reached || (std::abs(carX()) < 3.4f && std::abs(z() - 397.5f) < 5.1f);
     };
     SceneObject* held = nullptr;
@@ -455,12 +443,12 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
         float x = 0, y = 0;
         if (held) {
             widgetPoint(*held, x, y);
-            pointer("mouseup 1", x, y);
+            pointer("up", x, y);
         }
         held = control;
         if (!held) return;
         widgetPoint(*held, x, y);
-        pointer("mousedown 1", x, y);
+        pointer("down", x, y);
     };
     bool shotDriving = false;
     for (int i = 0; i < 1200 && !reached && !complete.activeInHierarchy(); ++i) {
@@ -480,7 +468,7 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     press(&brake);
     frames(20);
     press(nullptr);
-    onFrame_ = nullptr;
+    session_.onFrame = nullptr;
     EXPECT_TRUE(reached || complete.activeInHierarchy())
         << "the car missed the goal: " << carX() << ", " << z();
     // The goal's handler ends the level; where this build has none yet, the test raises the
@@ -535,7 +523,7 @@ TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUnti
     // beside the card's close button).
     float x = 0, y = 0;
     widgetPoint(object("/Canvas/Pause"), x, y, 0.45f, -0.45f);
-    pointer("click 1", x, y);
+    pointer("click", x, y);
     EXPECT_EQ(world().time().timeScale(), 1);
     EXPECT_TRUE(net.isShowing());
 
@@ -545,7 +533,7 @@ TEST_F(WindowPlay, BannersShowAtTheirCornerAndAFullScreenAdTakesEveryPointerUnti
     const AdScreenBox close = parts.back().closeButton;
     const CanvasPoint at =
         session_.host().mapping().toWindow(close.x + close.width / 2, close.y + close.height / 2);
-    pointer("click 1", at.x, at.y);
+    pointer("click", at.x, at.y);
     EXPECT_FALSE(net.isShowing());
 }
 
