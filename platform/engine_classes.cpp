@@ -5,6 +5,7 @@
 #include "platform/asset_parsers.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/atmosphere.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -28,6 +29,7 @@ void registerEngineClasses() {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<LineRenderer>("LineRenderer");
     r.add<ParticleSystem>("ParticleSystem");
+    r.add<Atmosphere>("Atmosphere");
     r.add<Camera>("Camera");
     r.add<RectTransform>("RectTransform");
     r.add<Text>("Text");

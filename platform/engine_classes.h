@@ -2,7 +2,7 @@
 // The engine's built-in components and asset kinds, registered with the class registry under
 // the names scene files and scenarios use:
 //   components  AudioSource, AudioListener, Animation, Animator, MeshRenderer, LineRenderer,
-//               ParticleSystem, Camera, RectTransform, Text, Image, Button, Slider, RichText
+//               ParticleSystem, Atmosphere, Camera, RectTransform, Text, Image, Button, Slider, RichText
 //   assets      "texture", "material", "audio-clip", "animation-clip" (see asset_parsers.h)
 
 namespace triform {

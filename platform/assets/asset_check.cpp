@@ -21,6 +21,10 @@ std::string AssetCheck::clipMessage(const AudioClip& c, const std::string& probl
     return "audio clip \"" + c.name + "\": " + c.file + " " + problem + "; it plays as silence";
 }
 
+std::string AssetCheck::modelMessage(const std::string& file, const std::string& problem) {
+    return "model " + file + " " + problem + "; drawn as its built-in shape";
+}
+
 std::string AssetCheck::texture(const Texture& t) const {
     if (t.file.empty()) return {};
     ImageFile image;

@@ -5,6 +5,7 @@
 //
 //   texture "robot_skin_0": textures/robot_skin_0.png is missing; drawn in its fallback colour
 //   audio clip "hey_stop": audio/hey_stop.ogg is not an Ogg Vorbis file; it plays as silence
+//   model models/car.glb is missing; drawn as its built-in shape
 //
 // Decisions of ours:
 // - An asset that names no file is fine: a texture without a file is its flat colour by design.
@@ -35,6 +36,8 @@ public:
     static std::string textureMessage(const Texture& t, const std::string& problem);
     /// The message for clip `c` whose file failed with `problem`.
     static std::string clipMessage(const AudioClip& c, const std::string& problem);
+    /// The message for model file `file` (as the scene names it) that failed with `problem`.
+    static std::string modelMessage(const std::string& file, const std::string& problem);
 
 private:
     std::filesystem::path scenesDir_;

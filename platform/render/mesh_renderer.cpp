@@ -11,7 +11,10 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
     c.field("material", &MeshRenderer::material)
         .field("mesh", &MeshRenderer::mesh)
         .field("size", &MeshRenderer::size)
-        .field("color", &MeshRenderer::color);
+        .field("color", &MeshRenderer::color)
+        .field("model", &MeshRenderer::model)
+        .field("node", &MeshRenderer::node)
+        .field("fit", &MeshRenderer::fit);
 }
 
 }  // namespace triform

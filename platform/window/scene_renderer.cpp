@@ -6,11 +6,13 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/atmosphere.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
+#include "platform/window/model_cache.h"
 #include "platform/window/texture_cache.h"
 
 namespace triform {
@@ -18,7 +20,7 @@ namespace triform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 1024;  // the lit shader's kStep is half a texel of it
 // The shadow map's polygon offset against acne: 1.5 times the slope plus 3 steps of a 24-bit depth,
 // written in the 16-bit map's steps (each 256 of those).
 constexpr float kShadowSlopeOffset = 1.5f, kShadowUnitOffset = 3.0f / 256.0f;
@@ -26,22 +28,23 @@ constexpr float kShadowHalfExtent = 40.0f;
 constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
 constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
-constexpr float kFogDensity = 0.00315f;    // half the colour lost at 220 m
-const Vec3 kHorizon{0.78f, 0.86f, 0.94f};
-const Vec3 kZenith{0.30f, 0.52f, 0.86f};
+const Vec3 kHorizon{0.78f, 0.86f, 0.94f};  // with no Atmosphere in the world, before a camera
 
 // The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
 // highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
-// and the pixel is left with one shadow tap (the sampler's own 2 x 2 filter), the fog and, for
-// textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
+// and the pixel is left with two shadow taps (each the sampler's own 2 x 2 filter), the fog and,
+// for textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTint;
 uniform mat4 uModel, uViewProj, uLight;
 uniform mat3 uNormal;
-uniform vec3 uSun, uEye;
+uniform vec3 uSun, uEye, uColor;
 out vec3 vToEye; out vec2 vUv; out vec3 vLight; out vec3 vAmbient; out vec3 vDirect;
+out vec3 vTint; out float vPainted;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vToEye = uEye - w.xyz;
@@ -49,25 +52,35 @@ void main() {
     if (dot(n, vToEye) < 0.0) n = -n;  // the far side of a plane seen from below
     vAmbient = mix(vec3(0.30, 0.28, 0.26), vec3(0.45, 0.50, 0.58), 0.5 + 0.5 * n.y);
     vDirect = vec3(1.0, 0.96, 0.88) * (0.8 * max(dot(n, -uSun), 0.0));
+    // A model's painted parts take the renderer's colour (and texture); the rest keep their own.
+    vTint = aTint.rgb * mix(vec3(1.0), uColor, aTint.a);
+    vPainted = aTint.a;
     vUv = aUv;
     vLight = (uLight * w).xyz;  // an orthographic light: w stays 1
     gl_Position = uViewProj * w;
 })";
 
 const char* kLitFs = R"(
+precision highp float;
+precision highp sampler2DShadow;
 in vec3 vToEye; in vec2 vUv; in vec3 vLight; in vec3 vAmbient; in vec3 vDirect;
+in vec3 vTint; in float vPainted;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec3 uColor, uFog;
+uniform vec3 uFog;
 uniform float uFogDensity;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
-    vec3 base = uColor * texture(uTex, vUv).rgb;
+    vec3 base = vTint * mix(vec3(1.0), texture(uTex, vUv).rgb, vPainted);
 #else
-    vec3 base = uColor;
+    vec3 base = vTint;
 #endif
-    vec3 c = base * (vAmbient + vDirect * texture(uShadow, vLight));
+    // Two filtered taps a texel apart across the diagonal: each is the sampler's own 2 x 2
+    // comparison, so the pair is a soft 3 x 3 edge instead of the map's stairs.
+    const vec3 kStep = vec3(0.5 / 1024.0, 0.5 / 1024.0, 0.0);  // half a texel of kShadowSize
+    float sun = 0.5 * (texture(uShadow, vLight + kStep) + texture(uShadow, vLight - kStep));
+    vec3 c = base * (vAmbient + vDirect * sun);
     float clear = exp2(-length(vToEye) * uFogDensity);
     outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
@@ -292,7 +305,9 @@ unsigned makeMesh(const Builder& b, unsigned& vbo, int& count) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
+SceneRenderer::SceneRenderer(TextureCache& textures)
+    : textures_(textures),
+      models_(std::make_unique<ModelCache>(textures.folder(), textures.logger())) {
     std::string e;
     const std::string flatFs = std::string("#version 330 core\n") + kLitFs;
     const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kLitFs;
@@ -476,9 +491,12 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float diameter, float height) 
 
 void SceneRenderer::collect(World& world) {
     items_.clear();
+    const Atmosphere* air = nullptr;
     world.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
+            if (!air)
+                if (auto* a = dynamic_cast<const Atmosphere*>(c.get()); a && a->enabled()) air = a;
             auto* r = dynamic_cast<MeshRenderer*>(c.get());
             if (!r || !r->enabled()) continue;
             const Transform& t = o.transform();
@@ -507,6 +525,21 @@ void SceneRenderer::collect(World& world) {
                     local = Mat4::scaling({1, 1, s.x > 0 ? s.z / s.x : 1});
                     break;
             }
+            if (!r->model.empty())
+                if (const Mesh* model = models_->get(r->model, r->node)) {
+                    mesh = model;
+                    local = Mat4{};
+                    if (r->fit) {
+                        // Its box onto the size's box: scaled about the box's centre.
+                        const Vec3 span = model->high - model->low;
+                        const auto ratio = [](float want, float have) {
+                            return have > 1e-6f ? want / have : 1.0f;
+                        };
+                        const Vec3 k{ratio(s.x, span.x), ratio(s.y, span.y), ratio(s.z, span.z)};
+                        local = Mat4::translation(-((model->low + model->high) * 0.5f).scaled(k)) *
+                                Mat4::scaling(k);
+                    }
+                }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
             Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
             Vec3 flat;
@@ -533,6 +566,12 @@ void SceneRenderer::collect(World& world) {
         }
     });
     drawnMeshes_ = static_cast<int>(items_.size());
+    // Without an Atmosphere: the clear day, its values without making a component each frame.
+    static const Atmosphere clearDay;
+    if (!air) air = &clearDay;
+    horizon_ = air->horizon;
+    zenith_ = air->zenith;
+    fogDensity_ = 0.69314718f / std::max(air->fogHalfDistance, 1.0f);
 }
 
 void SceneRenderer::sortNearFirst(Vec3 eye) {
@@ -631,8 +670,8 @@ void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye, float f
     glUniformMatrix4fv(u.inverse, 1, GL_FALSE, inverseViewProjection.m.data());
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
     glUniform3f(u.sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
-    glUniform3f(u.horizon, kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform3f(u.zenith, kZenith.x, kZenith.y, kZenith.z);
+    glUniform3f(u.horizon, horizon_.x, horizon_.y, horizon_.z);
+    glUniform3f(u.zenith, zenith_.x, zenith_.y, zenith_.z);
     glBindVertexArray(skyVao_);
     glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_SHORT, nullptr);
     // The sun's disc, when it is in front of the camera: a square of four times its size (the
@@ -665,12 +704,13 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         glUniformMatrix4fv(lit->light, 1, GL_FALSE, shadowLookup.m.data());
         glUniform3f(lit->sun, sunDirection_.x, sunDirection_.y, sunDirection_.z);
         glUniform3f(lit->eye, eye.x, eye.y, eye.z);
-        glUniform3f(lit->fog, kHorizon.x, kHorizon.y, kHorizon.z);
-        glUniform1f(lit->fogDensity, kFogDensity * 1.44269504f);  // for exp2
+        glUniform3f(lit->fog, horizon_.x, horizon_.y, horizon_.z);
+        glUniform1f(lit->fogDensity, fogDensity_ * 1.44269504f);  // for exp2
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the built-in shapes' tint: white, painted
     const Lit* current = nullptr;
     unsigned boundTexture = 0, boundVao = 0;
     for (const Item& it : items_) {
@@ -700,8 +740,8 @@ void SceneRenderer::drawLines(World& world, Vec3 eye) {
     flat_.use();
     glUniformMatrix4fv(flat_.uniform("uViewProj"), 1, GL_FALSE, viewProjection_.m.data());
     glUniform3f(flat_.uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(flat_.uniform("uFog"), kHorizon.x, kHorizon.y, kHorizon.z);
-    glUniform1f(flat_.uniform("uFogDensity"), kFogDensity);
+    glUniform3f(flat_.uniform("uFog"), horizon_.x, horizon_.y, horizon_.z);
+    glUniform1f(flat_.uniform("uFogDensity"), fogDensity_);
     const int color = flat_.uniform("uColor");
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);

@@ -1,14 +1,16 @@
 #pragma once
 // The 3D view: every enabled MeshRenderer on an active object, drawn from the current camera
-// with its colour and its material's main texture, lit by one directional light (the sun)
-// with a shadow map, over a sky, with fog towards the horizon; line renderers as flat strips
-// facing the camera; particle systems as soft points the host simulates.
+// as its built-in shape or its model (ModelCache) with its colour and its material's main texture,
+// lit by one directional light (the sun) with a shadow map, over a sky, with fog towards the
+// horizon; line renderers as flat strips facing the camera; particle systems as soft points the
+// host simulates.
 //
 // Decisions of ours:
 // - The sun stands high in the south-west; the shadow map covers 80 m around the point the
 //   camera looks at, which is what a chase camera shows.
-// - Fog is the sky's horizon colour, exponential, about half thick at 220 m: distant level
-//   parts fade instead of popping at the far plane.
+// - The sky and the fog are the level's Atmosphere (a clear day without one). Fog is the sky's
+//   horizon colour, exponential, half thick at the atmosphere's distance (220 m on a clear
+//   day): distant level parts fade instead of popping at the far plane.
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
@@ -17,9 +19,10 @@
 //   would land on nothing, and it would fill most of the shadow map.
 // - Materials are opaque; a texture's alpha is ignored in the 3D view.
 // - Drawn for a software rasteriser as much as for a GPU: light worked out at the vertices (the
-//   meshes are faceted or finely tessellated, the sun has no highlight), one filtered shadow
-//   tap per pixel, a texture tap only for meshes with a texture file, the sky's gradient at the
-//   corners of a screen grid, and nothing outside the camera's view (or the sun's box) sent.
+//   meshes are faceted or finely tessellated, the sun has no highlight), two filtered shadow
+//   taps per pixel (soft edges), a texture tap only for meshes with a texture file, the sky's
+//   gradient at the corners of a screen grid, and nothing outside the camera's view (or the sun's
+//   box) sent.
 // - No colour clear when a camera draws: every pixel gets a mesh or, wherever none is, the sky,
 //   which is drawn at the far plane over the whole screen. A software rasteriser pays for a
 //   clear like for a full-screen pass.
@@ -42,6 +45,7 @@
 #include "platform/scene/handle.h"
 #include "platform/window/gl_math.h"
 #include "platform/window/gl_program.h"
+#include "platform/window/model_cache.h"
 
 namespace triform {
 
@@ -71,12 +75,7 @@ public:
     int drawnMeshes() const { return drawnMeshes_; }
 
 private:
-    struct Mesh {
-        unsigned vao = 0, vbo = 0;
-        int count = 0;
-        float radius = 0;  // of the sphere about its origin that holds it
-        Vec3 extent;       // half sizes of the box about its origin that holds it
-    };
+    using Mesh = DrawMesh;
     struct Item {  // one mesh to draw this frame
         const Mesh* mesh;
         Mat4 model;
@@ -117,6 +116,7 @@ private:
     void drawParticles(int height, const Camera& camera);
 
     TextureCache& textures_;
+    std::unique_ptr<ModelCache> models_;
     GlProgram litFlat_, litTextured_, depth_, sky_, sun_, flat_, points_;
     Lit flatLit_, texturedLit_;
     std::string error_;
@@ -136,6 +136,8 @@ private:
     std::minstd_rand random_{7u};
     Mat4 viewProjection_, lightMatrix_;
     Vec3 sunDirection_;
+    Vec3 horizon_, zenith_;  // this frame's Atmosphere
+    float fogDensity_ = 0;   // per metre, for exp
     Vec3 focus_;
     int drawnMeshes_ = 0;
 };

@@ -30,6 +30,9 @@ public:
     bool flatColor(const Texture* t, Vec3& color);
     /// A 1 x 1 texture of one colour (RGB 0 to 1).
     unsigned flat(Vec3 color);
+    /// The scenes folder and the log line sink, for the other caches of the host's files.
+    const std::filesystem::path& folder() const { return scenesDir_; }
+    const std::function<void(std::string_view)>& logger() const { return log_; }
 
 private:
     std::filesystem::path scenesDir_;

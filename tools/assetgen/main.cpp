@@ -1,4 +1,4 @@
-// triform_assetgen: makes every sound and picture the scenes name, from the recipes in this
+// triform_assetgen: makes every sound, picture and model the scenes name, from the recipes in this
 // folder, into a scenes folder. Run it after changing a recipe and commit what it writes:
 //
 //   build/release/tools/assetgen/triform_assetgen scenes
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/assetgen/encode.h"
+#include "tools/assetgen/models.h"
 #include "tools/assetgen/sounds.h"
 #include "tools/assetgen/textures.h"
 
@@ -157,6 +158,26 @@ const std::vector<PictureRecipe>& pictureTable() {
     return table;
 }
 
+struct ModelRecipe {
+    const char* file;
+    Model (*make)();
+};
+
+// Each under 5,000 triangles: a vehicle is seen large, the props many times over.
+const std::vector<ModelRecipe>& modelTable() {
+    static const std::vector<ModelRecipe> table{
+        {"models/car.glb", carModel},
+        {"models/car2.glb", car2Model},
+        {"models/truck.glb", truckModel},
+        {"models/robot.glb", robotModel},
+        {"models/transformer.glb", transformerModel},
+        {"models/dino.glb", dinoModel},
+        {"models/enemy.glb", enemyModel},
+        {"models/scenery.glb", sceneryModel},
+    };
+    return table;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +189,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(out / "audio", ec);
     fs::create_directories(out / "textures", ec);
+    fs::create_directories(out / "models", ec);
     int failures = 0;
     for (const SoundRecipe& r : soundTable()) {
         Buffer b(kRate, 0);
@@ -188,6 +210,17 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%-32s %d x %d\n", r.file, c.width(), c.height());
+    }
+    for (const ModelRecipe& r : modelTable()) {
+        const Model m = r.make();
+        const std::vector<std::uint8_t> bytes = m.glb();
+        std::string error;
+        if (!writeBytes(bytes, out / r.file, error)) {
+            std::fprintf(stderr, "%s: %s\n", r.file, error.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%-32s %zu triangles, %zu bytes\n", r.file, m.triangles(), bytes.size());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The shipped scenes' files: every texture and audio clip that a scene in the build order (or
-// a file it includes) declares exists, decodes and lasts the length the scene declares; and
+// a file it includes) declares exists, decodes and lasts the length the scene declares, every
+// model a renderer names reads and has the node it names, each under 5,000 triangles; and
 // the skins a player chooses between differ in pattern, not only in colour.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "platform/assets/asset_check.h"
 #include "platform/assets/image_file.h"
+#include "platform/assets/model_file.h"
 
 namespace triform {
 namespace {
@@ -23,6 +25,7 @@ struct Declared {
     std::vector<Texture> textures;
     std::vector<AudioClip> clips;
     std::set<std::string> filesRead;
+    std::set<std::pair<std::string, std::string>> models;  // (file, node) the renderers draw
 };
 
 nlohmann::json readJson(const std::filesystem::path& p) {
@@ -61,6 +64,8 @@ void collect(const nlohmann::json& j, Declared& out) {
             }
         }
     }
+    if (j.value("type", "") == "MeshRenderer" && j.contains("model") && j["model"].is_string())
+        out.models.insert({j["model"].get<std::string>(), j.value("node", "")});
     for (const auto& [key, value] : j.items())
         if (key != "assets" && key != "include") collect(value, out);
 }
@@ -94,6 +99,31 @@ TEST(SceneAssets, EveryFileTheScenesNameExistsDecodesAndLastsItsLength) {
     for (const char* f : {"textures/robot_skin_0.png", "textures/car_skin_4.png",
                           "audio/gameplay_music.ogg", "audio/hey_stop.ogg"})
         EXPECT_TRUE(files.count(f)) << f << " was not found among the scenes' files";
+}
+
+TEST(SceneAssets, EveryModelTheRenderersNameReadsAndHasItsNode) {
+    const Declared d = declaredByTheBuild();
+    std::string problems;
+    std::set<std::string> files;
+    for (const auto& [file, node] : d.models) {
+        files.insert(file);
+        ModelFile model;
+        std::string error;
+        if (!model.load(kScenes / file, error)) {
+            problems += AssetCheck::modelMessage(file, error) + "\n";
+            continue;
+        }
+        if (!node.empty() && model.find(node) < 0) problems += file + " has no node " + node + "\n";
+        // What one renderer draws: a vehicle, a character's part, a prop.
+        std::vector<ModelVertex> triangles;
+        model.triangles(node.empty() ? -1 : model.find(node), triangles);
+        if (triangles.size() > 5000 * 3)
+            problems += file + " " + node + " has over 5,000 triangles\n";
+    }
+    EXPECT_EQ(problems, "");
+    for (const char* f :
+         {"models/car.glb", "models/robot.glb", "models/dino.glb", "models/enemy.glb"})
+        EXPECT_TRUE(files.count(f)) << f << " is drawn by no renderer";
 }
 
 // The luminance of a skin with its mean and spread taken out: what a player who sees no

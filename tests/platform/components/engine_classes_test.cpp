@@ -10,6 +10,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/atmosphere.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -35,6 +36,7 @@ TEST_F(ComponentTest, EveryBuiltInClassIsRegisteredUnderItsNameOnce) {
         {"MeshRenderer", typeid(MeshRenderer)},
         {"LineRenderer", typeid(LineRenderer)},
         {"ParticleSystem", typeid(ParticleSystem)},
+        {"Atmosphere", typeid(Atmosphere)},
         {"Camera", typeid(Camera)},
         {"RectTransform", typeid(RectTransform)},
         {"Text", typeid(Text)},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,10 +17,12 @@
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
+#include "core/stored_keys.h"
 #include "level/enemy.h"
 #include "level/game_play_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/runtime/services_system.h"
 #include "platform/scene/registry.h"
 #include "platform/services/ad_screen_layout.h"
@@ -28,6 +31,7 @@
 #include "platform/window/ad_overlay.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
+#include "player/game_manager.h"
 #include "player/vehicle_controller.h"
 #include "tests/support/window_session.h"
 
@@ -204,6 +208,122 @@ TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     shoot();
     EXPECT_FALSE(anyNear(x, y, 12, reddish));
     EXPECT_TRUE(anyNear(x, y, 12, bluish)) << "no blue car paint near " << x << "," << y;
+}
+
+TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
+    // Skin 1 (blue with dots) chosen in the shop: the models' painted parts wear it.
+    world().prefs().setInt(std::string(kSelectedRobotKey), 1);
+    startLevel(1);
+    shoot();
+    save("form-car.png");
+    GameManager* forms = object("/Forms/FormSwitch").getComponent<GameManager>();
+    ASSERT_TRUE(forms);
+    // Each switch plays its transformation in game time: wait for the form, then for the
+    // camera to settle behind it.
+    const auto becomes = [&](const char* path) {
+        SceneObject& o = object(path);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!o.activeInHierarchy() && std::chrono::steady_clock::now() < deadline) frames(1);
+        frames(45);
+        return o.activeInHierarchy();
+    };
+    const auto wearsTheSkin = [&](const char* path, float up) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(project(object(path).transform().position() + Vec3{0, up, 0}, x, y));
+        EXPECT_TRUE(anyNear(x, y, 16, bluish)) << path << ": no blue skin near " << x << "," << y;
+        EXPECT_FALSE(anyNear(x, y, 16, reddish)) << path << ": red near " << x << "," << y;
+    };
+    forms->swap();
+    ASSERT_TRUE(becomes("/Robot"));
+    shoot();
+    save("form-robot.png");
+    wearsTheSkin("/Robot", 0.5f);
+    forms->swap();
+    ASSERT_TRUE(becomes("/TransformerDino"));
+    shoot();
+    save("form-dino.png");
+    wearsTheSkin("/TransformerDino", 0.3f);
+}
+
+TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
+    // Missing, without the node named, or outside the scenes folder: each one line, once.
+    startLevel(1);
+    auto* body = object("/Car").getComponent<MeshRenderer>();
+    auto* cabin = object("/Car/Cabin").getComponent<MeshRenderer>();
+    ASSERT_TRUE(body && cabin);
+    auto* tyre = object("/Car/WheelFL/Tyre").getComponent<MeshRenderer>();
+    ASSERT_TRUE(tyre);
+    body->model = "models/absent.glb";
+    cabin->node = "Spoiler";
+    tyre->model = "../tests/scenes/outside.glb";
+    frames(5);
+    shoot();
+    const auto lines = [&](const std::string& part) {
+        int n = 0;
+        for (const std::string& line : world().journal().lines())
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(lines("model models/absent.glb is missing; drawn as its built-in shape"), 1);
+    EXPECT_EQ(lines("model models/car.glb has no node \"Spoiler\""), 1);
+    EXPECT_EQ(lines("model ../tests/scenes/outside.glb is not a file inside the scenes folder"), 1);
+    // The box in the car's skin stands where the body was.
+    float x = 0, y = 0;
+    ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
+    EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red box near " << x << "," << y;
+}
+
+TEST_F(WindowPlay, TheShopsTurntableShowsTheModelledRobotInEachSkin) {
+    world().loadScene("Main_Menu");
+    frames(20);
+    float x = 0, y = 0;
+    widgetPoint(object("/Canvas/MainMenu/Play"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    const auto robotWears = [&](const char* robot, const char* file, bool (*test)(Rgb)) {
+        shoot();
+        save(file);
+        float rx = 0, ry = 0;
+        ASSERT_TRUE(project(object(robot).transform().position() + Vec3{0, 0.4f, 0}, rx, ry));
+        EXPECT_TRUE(anyNear(rx, ry, 20, test)) << robot << " near " << rx << "," << ry;
+    };
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot0", "menu-robot-0.png", reddish);
+    widgetPoint(object("/Canvas/RobotSelection/Right"), x, y);
+    pointer("click 1", x, y);
+    frames(30);
+    robotWears("/Canvas/RobotSelection/Stage/Turntable/Robot1", "menu-robot-1.png", bluish);
+}
+
+TEST_F(WindowPlay, EachLevelHasItsLookTheTownsWindowsTheBridgeAndTheMistOverTheChasm) {
+    // Level 1's clear morning: the sky overhead a deep blue.
+    startLevel(1);
+    shoot();
+    const Rgb morning = at(640, 3);
+    startLevel(2);
+    shoot();
+    save("level2-street.png");
+    // Glass: a dark blue no sky, ground, road or wall colour of level 2 has.
+    int panes = 0;
+    for (int y = 0; y < 360; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            const Rgb c = at(x, y);
+            panes += c.b > c.r + 25 && c.b < 150 ? 1 : 0;
+        }
+    EXPECT_GT(panes, 300) << "no windows on the town's buildings";
+
+    startLevel(8);
+    shoot();
+    save("level8-bridge.png");
+    const Vec3 level = object("/Levels/Level8").transform().position();
+    float x = 0, y = 0;
+    ASSERT_TRUE(project(level + Vec3{0, 0, 42}, x, y));
+    EXPECT_TRUE(anyNear(x, y, 10, [](Rgb c) { return c.r > c.b + 20; }))
+        << "no wooden bridge near " << x << "," << y;
+    // Level 8's misty sky is greyer than level 1's.
+    const Rgb mist = at(640, 3);
+    EXPECT_LT(mist.b - mist.r, morning.b - morning.r - 30)
+        << "sky overhead: level 1 " << morning.r << "," << morning.g << "," << morning.b
+        << "; level 8 " << mist.r << "," << mist.g << "," << mist.b;
 }
 
 /// The button's bindings, or stand-ins when the scene's driving input is not in this build:
