@@ -6,8 +6,10 @@
 #include "level/destination_script.h"
 #include "level/dummy_texture_set.h"
 #include "level/enemy.h"
+#include "level/enemy_hud.h"
 #include "level/game_play_manager.h"
 #include "level/goal_guide.h"
+#include "level/hit_flash.h"
 #include "level/landing_dust.h"
 #include "level/level_complete_script.h"
 #include "level/level_three.h"
@@ -28,6 +30,8 @@ void registerLevelClasses() {
         r.add<LandingDust>("LandingDust");
         r.add<Enemy>("Enemy");
         r.add<RayCast>("RayCast");
+        r.add<EnemyHud>("EnemyHud");
+        r.add<HitFlash>("HitFlash");
         r.add<changeControl>("changeControl");
         r.add<destinationScript>("destinationScript");
         r.add<ActivateNextStop>("ActivateNextStop");

@@ -1,8 +1,9 @@
 // What a player sees and does in the window, on a virtual display with Mesa's software
 // renderer (run_under_xvfb.sh starts one): the level drawn from the camera, the on-screen
 // controls drawn at their rectangles and reached by real pointer events (xdotool), a skin
-// change on the car's pixels. Screenshots go to the build folder's window-screens/: the
-// level and the complete dialogue always, any failing test's picture too.
+// change on the car's pixels, a hit enemy's health bar. Screenshots go to the build folder's
+// window-screens/: the level, the complete dialogue and the hit enemy always, any failing
+// test's picture too.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "core/stored_keys.h"
+#include "level/enemy.h"
 #include "level/game_play_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -409,7 +411,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
                          "/Canvas/TruckCanvas/Brake",
                          "/Canvas/TruckCanvas/Reverse",
                          "/Canvas/TruckCanvas/Handbrake",
-                         "/Canvas/TruckCanvas/Restart",
+                         "/Canvas/Restart",
                          "/Canvas/SwapButton",
                          "/Canvas/Pause"};
     const struct {
@@ -450,7 +452,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
     frames(2);
     ASSERT_EQ(world().time().timeScale(), 0.0f);
     save("paused-dimmed.png");
-    widgetPoint(object("/Canvas/TruckCanvas/Restart"), x, y);
+    widgetPoint(object("/Canvas/Restart"), x, y);
     pointer("click", x, y);
     frames(2);
     EXPECT_EQ(world().time().timeScale(), 0.0f);
@@ -482,6 +484,58 @@ TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
     frames(90);
     ASSERT_TRUE(session_.key("w", false));
     EXPECT_GT(car.transform().position().z - z0, 3.0f);
+}
+
+// The walking robot's rays hit an enemy: it flashes, and its health bar is drawn over its head.
+TEST_F(WindowPlay, AHitEnemyFlashesAndShowsItsHealthBarOverItsHead) {
+    startLevel(2);
+    object("/Levels/Level2/EnemyNorthStreet").setActive(false);
+    SceneObject& enemy = object("/Levels/Level2/EnemyCrossing");
+    const SceneObject* robot = world().findWithTag("Player");
+    ASSERT_TRUE(robot);
+    const Transform& rt = robot->transform();
+    enemy.transform().setPosition(rt.position() + rt.forward() * 9 - Vec3::up() * 1.05f);
+    frames(3);
+    SceneObject& bar = object("/Canvas/EnemyHud/EnemyCrossingBar");
+    EXPECT_FALSE(bar.activeInHierarchy()) << "a bar before any hit";
+
+    Button* fire = object("/Canvas/RobotRelatedData/RoboData/RobotAttack").getComponent<Button>();
+    ASSERT_TRUE(fire && fire->pointerDown());
+    frames(12);
+    save("enemy-hit-firing.png");
+    ASSERT_TRUE(fire->pointerUp());
+    frames(20);
+    save("enemy-hit-bar.png");
+
+    const float health = enemy.getComponent<Enemy>()->health_value;
+    EXPECT_LT(health, 100);
+    EXPECT_GT(health, 0);
+    ASSERT_TRUE(bar.activeInHierarchy());
+    float headX = 0, headY = 0, barX = 0, barY = 0;
+    ASSERT_TRUE(project(enemy.transform().position() + Vec3::up() * 3.4f, headX, headY));
+    widgetPoint(bar, barX, barY);
+    EXPECT_NEAR(barX, headX, 30) << "the bar stands over the head";
+    EXPECT_LT(barY, headY) << "the bar is above the head";
+    // Drawn: the fill's red at its left end, the health lost dark at the right end.
+    shoot();
+    float x = 0, y = 0;
+    widgetPoint(bar, x, y, -0.35f);
+    EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+    widgetPoint(bar, x, y, 0.46f);
+    EXPECT_FALSE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+
+    // Close behind the robot on its right, out of the camera's view, it shoots: a marker at the
+    // screen's right edge.
+    enemy.transform().setPosition(rt.position() - rt.forward() * 3 + rt.right() * 3.9f -
+                                  Vec3::up() * 1.05f);
+    frames(15);
+    SceneObject& marker = object("/Canvas/EnemyHud/EnemyCrossingMarker");
+    ASSERT_TRUE(marker.activeInHierarchy());
+    save("enemy-offscreen-marker.png");
+    shoot();
+    widgetPoint(marker, x, y, 0.3f, 0.3f);
+    EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+    EXPECT_GT(x, session_.host().width() * 0.85f) << "on the right: the right edge";
 }
 
 TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue) {
