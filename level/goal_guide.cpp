@@ -8,6 +8,7 @@
 #include "level/beacon.h"
 #include "level/change_control.h"
 #include "platform/render/camera.h"
+#include "platform/render/view_projection.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -29,18 +30,11 @@ void setText(const ObjectRef& o, const char* text, std::size_t n) {
 }  // namespace
 
 Vec3 GoalGuide::viewPoint(const Camera& camera, Vec3 point) {
-    const Transform& t = camera.transform();
-    const Vec3 local = t.rotation().inverse() * (point - t.position());
-    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
-    if (!(tanHalf > 0)) return {0, 0, local.z};
-    // Behind the camera the side and the height still tell the way; in front, the projection.
-    const float depth = local.z > 1e-3f ? local.z : 1.0f;
-    return {local.x / (depth * tanHalf * kViewAspect), local.y / (depth * tanHalf), local.z};
+    return triform::viewPoint(camera, point, kViewAspect);
 }
 
 bool GoalGuide::inView(const Camera& camera, Vec3 v) {
-    return v.z > camera.nearClip && v.z < camera.farClip && std::fabs(v.x) <= 1 &&
-           std::fabs(v.y) <= 1;
+    return triform::inView(camera, v);
 }
 
 const Camera* GoalGuide::camera() const {
