@@ -62,6 +62,7 @@ void Enemy::chase(Vec3 at, Vec3 from) {
 }
 
 void Enemy::attack(Vec3 at, Vec3 from) {
+    ++shots_;
     if (Animator* animator = Anim.get()) animator->setBool("Run", false);
     NavAgent* agent = NMA.get();
     if (agent) agent->stop();

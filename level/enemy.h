@@ -21,6 +21,7 @@
 // - With no object tagged "Player" active the enemy has nothing to chase or shoot: it stands
 //   (agent stopped, "Run" false) and `target` is empty. Health below 0 still kills it, as it
 //   does at every distance.
+// - It counts its attacking steps (shotsFired), so the HUD can tell a shooting enemy.
 
 #include <memory>
 
@@ -58,6 +59,8 @@ public:
     void TargetToMover();
     /// A beam from `start` to `end` (world points) lasting `seconds` of game time.
     void DrawLine(Vec3 start, Vec3 end, float seconds);
+    /// Physics steps in which it has attacked (shot at the player) since the scene started.
+    int shotsFired() const { return shots_; }
 
     static void reflect(ClassBuilder<Enemy>& c);
 
@@ -72,7 +75,8 @@ private:
 
     float sceneSpeed_ = 3.5f;  // the agent's speed at start, given back by a chase
     bool dying_ = false;       // the delayed destroy is asked for once
-    PositionCache position_;   // its own position, read every step
+    int shots_ = 0;
+    PositionCache position_;  // its own position, read every step
 };
 
 }  // namespace triform

@@ -8,6 +8,7 @@
 #include "player/player_orientation_handler.h"
 #include "player/robot_controller.h"
 #include "player/rotate_wheel.h"
+#include "player/swap_button_icons.h"
 #include "player/target_follow.h"
 #include "player/third_person_camera.h"
 #include "player/third_person_controller.h"
@@ -27,6 +28,7 @@ void registerPlayerClasses() {
         r.add<PlayerOrientationHandler>("PlayerOrientationHandler");
         r.add<RobotController>("RobotController");
         r.add<RotateWheel>("RotateWheel");
+        r.add<SwapButtonIcons>("SwapButtonIcons");
         r.add<TargetFollow>("TargetFollow");
         r.add<ThirdPersonCamera>("ThirdPersonCamera");
         r.add<ThirdPersonController>("ThirdPersonController");

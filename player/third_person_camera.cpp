@@ -25,17 +25,23 @@ Vec3 ThirdPersonCamera::restingPosition(const SceneObject& followed) const {
     return t.position() - back * (distance * size) + Vec3::up() * (height * size);
 }
 
-void ThirdPersonCamera::follow(const SceneObject& followed, float s) {
+void ThirdPersonCamera::follow(const SceneObject& followed, float s, float dt) {
     Transform& self = transform();
-    const Vec3 from = self.position();
-    self.setPosition(from + (restingPosition(followed) - from) * s);
+    // Smoothing goes on from where the camera would have stood, not from where a wall put it,
+    // unless someone else has moved the camera since (the rig places it at a switch).
+    const bool moved = !placed_ || (self.position() - placedAt_).length() > 1e-3f;
+    const Vec3 from = moved ? self.position() : follow_;
+    follow_ = from + (restingPosition(followed) - from) * s;
+    placed_ = true;
     const Vec3 lookAt =
         followed.transform().position() + Vec3::up() * (lookHeight * sizeOf(followed));
+    self.setPosition(clearance_.place(world(), lookAt, follow_, &followed, dt, s >= 1.0f));
+    placedAt_ = self.position();
     if ((lookAt - self.position()).length() > 1e-4f) self.lookAt(lookAt);
 }
 
 void ThirdPersonCamera::snapToTarget() {
-    if (const SceneObject* followed = target.get()) follow(*followed, 1.0f);
+    if (const SceneObject* followed = target.get()) follow(*followed, 1.0f, 0.0f);
 }
 
 void ThirdPersonCamera::onLateUpdate() {
@@ -43,12 +49,12 @@ void ThirdPersonCamera::onLateUpdate() {
     if (!followed) return;
     if (snap_) {
         snap_ = false;
-        follow(*followed, 1.0f);
+        follow(*followed, 1.0f, 0.0f);
         return;
     }
     const float dt = world().time().deltaTime();
     if (dt <= 0 || followSharpness <= 0) return;
-    follow(*followed, 1.0f - std::exp(-followSharpness * dt));
+    follow(*followed, 1.0f - std::exp(-followSharpness * dt), dt);
 }
 
 void ThirdPersonCamera::reflect(ClassBuilder<ThirdPersonCamera>& c) {

@@ -11,7 +11,8 @@
 // origin. The first late update after the camera is enabled (its object shown) puts it on its
 // resting pose at once, so a camera that comes on never sweeps across the level; a new target
 // given while it runs is followed smoothly. With no target (or one that is gone) the camera
-// stays where it is.
+// stays where it is. It never stands inside a wall or beyond the level's edge: it keeps to the
+// clear part of the line from the point it looks at to its resting pose (CameraClearance).
 //
 // Values, chosen for the robot (2 units tall): distance 6, height 3, lookHeight 1.2,
 // followSharpness 6 (about 0.4 s to close 90 % of a gap).
@@ -25,6 +26,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "player/camera_clearance.h"
 
 namespace triform {
 
@@ -62,10 +64,15 @@ public:
 private:
     /// The followed object's controller height over `referenceHeight`; 1 without a controller.
     float sizeOf(const SceneObject& followed) const;
-    /// Moves share `s` (0 to 1) of the way to the resting pose and looks at the target.
-    void follow(const SceneObject& followed, float s);
+    /// Moves share `s` (0 to 1) of the way to the resting pose, keeps clear of what stands
+    /// between (`dt` seconds of game time) and looks at the target.
+    void follow(const SceneObject& followed, float s, float dt);
 
-    bool snap_ = true;  // the next late update puts the camera in place at once
+    bool snap_ = true;     // the next late update puts the camera in place at once
+    bool placed_ = false;  // follow_ holds a pose (false until the first follow)
+    Vec3 follow_;          // where the camera would stand with nothing in the way
+    Vec3 placedAt_;        // where the last follow put it
+    CameraClearance clearance_;
 };
 
 }  // namespace triform

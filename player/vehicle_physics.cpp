@@ -74,12 +74,14 @@ void VehiclePhysics::onLateUpdate() {
     }
     const Vec3 origin = target.position();
     const float size = sizeOf(*v);
-    const Vec3 goal =
-        origin + Quat::euler(0, yaw_, 0) * Vec3{0, followHeight * size, -followDistance * size};
+    const Quat turn = Quat::euler(0, yaw_, 0);
+    const Vec3 goal = origin + turn * Vec3{0, followHeight * size, -followDistance * size};
+    follow_ = snap_ ? goal : follow_ + (goal - follow_) * closing(followSharpness, dt);
+    const Vec3 pivot = origin + Vec3::up() * (lookHeight * size);
     Transform& self = transform();
-    const Vec3 from = self.position();
-    self.setPosition(snap_ ? goal : from + (goal - from) * closing(followSharpness, dt));
-    self.lookAt(origin + Vec3::up() * (lookHeight * size));
+    self.setPosition(clearance_.place(world(), pivot, follow_, &v->object(), dt, snap_));
+    const Vec3 look = pivot + turn * Vec3{0, 0, lookAhead * size};
+    if ((look - self.position()).length() > 1e-4f) self.lookAt(look);
     snap_ = false;
 }
 
@@ -90,6 +92,7 @@ void VehiclePhysics::reflect(ClassBuilder<VehiclePhysics>& c) {
         .field("followDistance", &VehiclePhysics::followDistance)
         .field("followHeight", &VehiclePhysics::followHeight)
         .field("lookHeight", &VehiclePhysics::lookHeight)
+        .field("lookAhead", &VehiclePhysics::lookAhead)
         .field("followSharpness", &VehiclePhysics::followSharpness)
         .field("referenceLength", &VehiclePhysics::referenceLength)
         .field("turnSharpness", &VehiclePhysics::turnSharpness)

@@ -9,25 +9,32 @@
 // - When the manager starts it selects `defaultVehicle`.
 // - Follow camera, each late update while a vehicle is current: the camera heads for the point
 //   followDistance units behind the vehicle (along its heading on the ground plane) and
-//   followHeight units above its origin, and looks at the point lookHeight units above the
-//   origin. Smoothing is in game time, so the camera stands still while the game is paused:
-//   each late update closes the share 1 - exp(-followSharpness x dt) of the gap in position and
-//   1 - exp(-turnSharpness x dt) of the gap in heading. The first late update after a selection
-//   puts it there at once. Values, chosen for the car (4.2 units long): followDistance 8,
-//   followHeight 3, lookHeight 1, followSharpness 5 (about half a second to close 90 % of a gap),
-//   turnSharpness 3 (the heading lags a little more, so turns show).
+//   followHeight units above its origin, and looks at the point lookAhead units ahead of the
+//   vehicle and lookHeight units above its origin. Smoothing is in game time, so the camera
+//   stands still while the game is paused: each late update closes the share
+//   1 - exp(-followSharpness x dt) of the gap in position and 1 - exp(-turnSharpness x dt) of
+//   the gap in heading. The first late update after a selection puts it there at once. Values,
+//   chosen for the car (4.2 units long): followDistance 10, followHeight 4.5, lookHeight 1,
+//   lookAhead 8, followSharpness 5 (about half a second to close 90 % of a gap), turnSharpness 3
+//   (the heading lags a little more, so turns show). From there the road is in view over the
+//   car from about 12 to well past 30 units ahead.
+// - The camera never stands inside a wall or beyond the level's edge: it keeps to the clear
+//   part of the line from the point above the vehicle that it looks over (lookHeight above the
+//   origin) to where it would stand (CameraClearance).
 //
 // Decisions of ours:
 // - The three follow distances are for a vehicle `referenceLength` (4.2) units long, the length
 //   of the first BoxCollider on the vehicle's object; a longer vehicle has them scaled by its
-//   length over that one (the truck, 8 long: about 15.2 behind, 5.7 up, looking 1.9 up), so its
-//   cargo does not fill the lower half of the view. A shorter vehicle, or one without a box,
-//   keeps them as they are.
+//   length over that one (the truck, 8 long: about 19 behind, 8.6 up, looking 15 ahead and
+//   1.9 up), so its cargo does not fill the lower half of the view. A shorter vehicle, or one
+//   without a box, keeps them as they are.
 
 #include <vector>
 
+#include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "player/camera_clearance.h"
 
 namespace triform {
 
@@ -43,11 +50,13 @@ public:
     /// Index of the player-driven vehicle, -1 for none.
     int currentVehicle = -1;
     /// Units behind the vehicle, on the ground plane.
-    float followDistance = 8.0f;
+    float followDistance = 10.0f;
     /// Units above the vehicle's origin.
-    float followHeight = 3.0f;
+    float followHeight = 4.5f;
     /// Units above the vehicle's origin of the point looked at.
     float lookHeight = 1.0f;
+    /// Units ahead of the vehicle, along its heading, of the point looked at.
+    float lookAhead = 8.0f;
     /// Per second of game time: how fast the camera closes the gap in position; 0 freezes it.
     float followSharpness = 5.0f;
     /// Per second of game time: how fast the camera's heading follows the vehicle's.
@@ -73,6 +82,8 @@ private:
 
     bool snap_ = true;  // the next follow puts the camera in place at once
     float yaw_ = 0.0f;  // the camera's heading, degrees
+    Vec3 follow_;       // where the camera would stand with nothing in the way
+    CameraClearance clearance_;
 };
 
 }  // namespace triform

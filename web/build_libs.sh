@@ -110,7 +110,7 @@ Name: stb
 Description: single-file image and font libraries (Debian's libstb-dev headers)
 Version: 0
 Libs: -L$prefix/lib -lstb
-Cflags: -isystem $prefix/include/stb/stb
+Cflags: -I$prefix/include/stb/stb
 PC
 # tinygltf: Debian's libtinygltf is its one header compiled; here the same, with the stb
 # images above.
@@ -128,6 +128,6 @@ Name: TinyGLTF
 Description: glTF loader (Debian's libtinygltf-dev header)
 Version: 2.7.0
 Libs: -L$prefix/lib -ltinygltf
-Cflags: -isystem $prefix/include/tinygltf -isystem $prefix/include/json -isystem $prefix/include/stb/stb
+Cflags: -I$prefix/include/tinygltf -I$prefix/include/json -I$prefix/include/stb/stb
 PC
 touch "$prefix/.web-libs.done"

@@ -81,6 +81,7 @@ void Autoplay::run(double seconds) {
         }
         lastPlayer_ = player;
         if (player) lastPosition_ = player->transform().position();
+        if (afterFrame_) afterFrame_();
     }
     letGoOfEverything();
 }

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -40,6 +41,9 @@ class Autoplay {
 public:
     /// Plays on `session`'s world; `narrate` hears what the player does (may be empty).
     Autoplay(ScenarioSession& session, std::function<void(const std::string&)> narrate);
+
+    /// Called after every frame played (tests look at the level along the way); may be empty.
+    void onFrame(std::function<void()> after) { afterFrame_ = std::move(after); }
 
     /// Plays until the level ends or `seconds` of game time have passed.
     void run(double seconds);
@@ -75,6 +79,7 @@ private:
 
     ScenarioSession& session_;
     std::function<void(const std::string&)> narrate_;
+    std::function<void()> afterFrame_;
     Held accelerator_, reverse_;
     // What the player saw last frame.
     const SceneObject* lastPlayer_ = nullptr;

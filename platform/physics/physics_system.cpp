@@ -4,6 +4,7 @@
 #include "platform/physics/physics_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,11 @@ void eraseRef(std::vector<Ref<T>>& list, const T& item) {
 
 std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance) {
     return PhysicsSystem::of(world).raycast(origin, direction, maxDistance);
+}
+
+std::optional<RaycastHit> sphereCast(World& world, Vec3 origin, float radius, Vec3 direction,
+                                     float maxDistance, const SceneObject* ignore) {
+    return PhysicsSystem::of(world).sphereCast(origin, radius, direction, maxDistance, ignore);
 }
 
 // ---- attach and detach -----------------------------------------------------------------------
@@ -595,7 +601,34 @@ void PhysicsSystem::writeBack() {
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance) {
     sync();
-    const std::optional<RayHit> hit = physics_.rayCast(origin, direction, maxDistance);
+    return reported(physics_.rayCast(origin, direction, maxDistance));
+}
+
+std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                                    float maxDistance, const SceneObject* ignore) {
+    sync();
+    // The body that carries `ignore` and every body below it (a car's sensor, say).
+    std::array<BodyId, PhysicsWorld::kMaxSkipped> skip{};
+    std::size_t n = 0;
+    const auto take = [&](const SceneObject& o) {
+        const Rigidbody* rb = o.getComponent<Rigidbody>();
+        if (rb && rb->sim_.value.attached && n < skip.size()) skip[n++] = rb->sim_.value.id;
+        return rb != nullptr;
+    };
+    for (const SceneObject* o = ignore; o; o = o->parent())
+        if (take(*o)) break;
+    const auto below = [&](const SceneObject& o, const auto& self) -> void {
+        for (const SceneObject* c : o.children()) {
+            take(*c);
+            self(*c, self);
+        }
+    };
+    if (ignore) below(*ignore, below);
+    return reported(physics_.sphereCast(origin, radius, direction, maxDistance, BodyId{},
+                                        std::span<const BodyId>(skip.data(), n)));
+}
+
+std::optional<RaycastHit> PhysicsSystem::reported(const std::optional<RayHit>& hit) const {
     if (!hit) return std::nullopt;
     const Collider* c = colliderOfUser(hit->user);
     SceneObject* o = c ? c->reportedObject() : nullptr;

@@ -68,6 +68,14 @@ struct RaycastHit {
 /// PhysicsSystem gets one here.
 std::optional<RaycastHit> raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance);
 
+/// The first solid collider that a sphere of `radius` units meets when swept from `origin` in
+/// `direction` up to `maxDistance` units; `distance` is how far its centre got. The colliders of
+/// `ignore`'s body (the nearest Rigidbody on it or above it) and of the bodies below it (up to
+/// PhysicsWorld::kMaxSkipped in all; null: none) are passed through, so a camera can look for
+/// what stands between it and the player. A world without a PhysicsSystem gets one here.
+std::optional<RaycastHit> sphereCast(World& world, Vec3 origin, float radius, Vec3 direction,
+                                     float maxDistance, const SceneObject* ignore);
+
 class PhysicsSystem : public WorldSystem {
 public:
     /// A system for `world` (which must outlive it); takes in the physics components that are
@@ -90,6 +98,9 @@ public:
     void sync();
     /// The ray cast of the free function raycast().
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance);
+    /// The sweep of the free function sphereCast().
+    std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                         float maxDistance, const SceneObject* ignore);
 
     /// The simulation. Valid while the system lives; its bodies belong to the components.
     PhysicsWorld& physicsWorld() { return physics_; }
@@ -157,6 +168,8 @@ private:
     Pose colliderOffset(const Collider& collider, Vec3 scale) const;
     Pose wheelMount(const WheelCollider& wheel) const;
     Collider* colliderOfUser(std::uint64_t user) const;
+    /// Maps a hit of the PhysicsWorld to the scene's object.
+    std::optional<RaycastHit> reported(const std::optional<RayHit>& hit) const;
     void collectTriggerPairs();
     // Removals from the PhysicsWorld, counted (see present).
     void dropBody(BodyId id);

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/base/programmer_error.h"
@@ -45,6 +46,16 @@ const btScalar kSurfaceFriction = std::sqrt(btScalar(0.6));
 // Extra reach of an unlimited ray beyond the farthest corner of everything in the world.
 constexpr btScalar kRaySlack = 1.0f;
 
+// How far an unlimited cast from `from` need go: nothing lies beyond the box around everything.
+btScalar reachOf(btBroadphaseInterface& broadphase, const btVector3& from) {
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    const btVector3 farCorner((from.x() - lo.x() > hi.x() - from.x()) ? lo.x() : hi.x(),
+                              (from.y() - lo.y() > hi.y() - from.y()) ? lo.y() : hi.y(),
+                              (from.z() - lo.z() > hi.z() - from.z()) ? lo.z() : hi.z());
+    return from.distance(farCorner) + kRaySlack;
+}
+
 // Trigger pairs get no contact points in the step; their exact test runs after it.
 void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                       const btDispatcherInfo& info) {
@@ -78,6 +89,31 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 private:
     const btCollisionObject* skip_;
+};
+
+// The nearest solid hit of a swept shape, remembering which compound child it was.
+struct SolidSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SolidSweepCallback(const btVector3& from, const btVector3& to,
+                       std::span<const btCollisionObject* const> skip)
+        : ClosestConvexResultCallback(from, to), skip_(skip) {
+        m_collisionFilterGroup = kDynamicGroup;
+        m_collisionFilterMask = kSolidGroups;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        for (const btCollisionObject* o : skip_)
+            if (proxy->m_clientObject == o) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorld) override {
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorld);
+    }
+
+    int part = -1;
+
+private:
+    std::span<const btCollisionObject* const> skip_;
 };
 
 // Collects the colliders that truly overlap one trigger: contact points at distance <= 0.
@@ -418,6 +454,22 @@ struct PhysicsWorld::Impl {
         if (!b.compound) return b.parts[0];
         if (part < 0 || static_cast<std::size_t>(part) >= b.parts.size()) return std::nullopt;
         return b.parts[static_cast<std::size_t>(part)];
+    }
+
+    /// What a cast reports of its first hit on `object` (compound child `part`).
+    std::optional<RayHit> hitOf(const btCollisionObject& object, int part, float distance,
+                                Vec3 point, const btVector3& normal) const {
+        const std::optional<std::uint32_t> slot = colliderHit(object, part);
+        if (!slot) return std::nullopt;
+        const Collider& c = colliders[*slot];
+        RayHit result;
+        result.collider = idOf(*slot);
+        result.user = c.user;
+        result.body = c.body != kNoSlot ? bodyIdOf(c.body) : BodyId{};
+        result.distance = distance;
+        result.point = point;
+        result.normal = fromBullet(normal).normalized();
+        return result;
     }
 
     void stepWheels();
@@ -818,30 +870,48 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec3 origin, Vec3 direction, float m
     const Vec3 dir = direction.normalized();
     if (dir == Vec3{} || !(maxDistance > 0)) return std::nullopt;
     const btVector3 from = toBullet(origin);
-    // Nothing lies beyond the box around everything, so an unlimited ray stops there.
-    btVector3 lo, hi;
-    w.broadphase.getBroadphaseAabb(lo, hi);
-    const btVector3 farCorner((from.x() - lo.x() > hi.x() - from.x()) ? lo.x() : hi.x(),
-                              (from.y() - lo.y() > hi.y() - from.y()) ? lo.y() : hi.y(),
-                              (from.z() - lo.z() > hi.z() - from.z()) ? lo.z() : hi.z());
-    const btScalar reach = from.distance(farCorner) + kRaySlack;
-    const btScalar length = std::min(static_cast<btScalar>(maxDistance), reach);
+    const btScalar length =
+        std::min(static_cast<btScalar>(maxDistance), reachOf(w.broadphase, from));
     const btVector3 to = from + toBullet(dir) * length;
 
     SolidRayCallback hit(from, to, nullptr);
     rayTest(w.broadphase, from, to, hit);
     if (!hit.hasHit()) return std::nullopt;
-    const std::optional<std::uint32_t> slot = w.colliderHit(*hit.m_collisionObject, hit.part);
-    if (!slot) return std::nullopt;
-    const Impl::Collider& c = w.colliders[*slot];
-    RayHit result;
-    result.collider = w.idOf(*slot);
-    result.user = c.user;
-    result.body = c.body != kNoSlot ? w.bodyIdOf(c.body) : BodyId{};
-    result.distance = hit.m_closestHitFraction * length;
-    result.point = origin + dir * result.distance;
-    result.normal = fromBullet(hit.m_hitNormalWorld).normalized();
-    return result;
+    const float distance = hit.m_closestHitFraction * length;
+    return w.hitOf(*hit.m_collisionObject, hit.part, distance, origin + dir * distance,
+                   hit.m_hitNormalWorld);
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                               float maxDistance, BodyId skip,
+                                               std::span<const BodyId> more) const {
+    Impl& w = *impl_;
+    const Vec3 dir = direction.normalized();
+    if (dir == Vec3{} || !(maxDistance > 0) || !(radius > 0)) return std::nullopt;
+    std::array<const btCollisionObject*, kMaxSkipped> skipped{};
+    std::size_t skips = 0;
+    const auto passThrough = [&](BodyId id) {
+        if (const Impl::Body* b = id ? w.find(id) : nullptr; b && skips < skipped.size())
+            skipped[skips++] = b->rigid.get();
+    };
+    passThrough(skip);
+    for (BodyId id : more) passThrough(id);
+    const btScalar length =
+        std::min(static_cast<btScalar>(maxDistance),
+                 reachOf(w.broadphase, toBullet(origin)) + static_cast<btScalar>(radius));
+    btSphereShape sphere(static_cast<btScalar>(radius));
+    const btVector3 from = toBullet(origin);
+    const btVector3 to = from + toBullet(dir) * length;
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    SolidSweepCallback hit(from, to, std::span(skipped.data(), skips));
+    w.world.convexSweepTest(&sphere, start, end, hit);
+    if (!hit.hasHit()) return std::nullopt;
+    return w.hitOf(*hit.m_hitCollisionObject, hit.part, hit.m_closestHitFraction * length,
+                   fromBullet(hit.m_hitPointWorld), hit.m_hitNormalWorld);
 }
 
 // ---- wheels ----------------------------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -197,6 +198,15 @@ public:
     /// The first solid collider along the ray from `origin` in `direction` (need not be unit),
     /// within `maxDistance` units (kInfinity for no limit). Nothing for a zero direction.
     std::optional<RayHit> rayCast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity) const;
+    /// The first solid collider that a sphere of `radius` units meets when swept from `origin`
+    /// in `direction` (need not be unit) up to `maxDistance` units: `distance` is how far its
+    /// centre got, `point` where it touched. The colliders of `skip` (a body; empty: none) are
+    /// passed through, and those of the bodies in `more` (up to kMaxSkipped in all). Nothing for
+    /// a zero direction, distance or radius.
+    std::optional<RayHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                     BodyId skip = {}, std::span<const BodyId> more = {}) const;
+    /// The most bodies a sphere cast passes through.
+    static constexpr std::size_t kMaxSkipped = 8;
 
     /// Adds a wheel collider to a body; it acts while the body is enabled and dynamic, and idles
     /// otherwise. Empty handle for a stale body.

@@ -14,7 +14,8 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
         .field("color", &MeshRenderer::color)
         .field("model", &MeshRenderer::model)
         .field("node", &MeshRenderer::node)
-        .field("fit", &MeshRenderer::fit);
+        .field("fit", &MeshRenderer::fit)
+        .field("glow", &MeshRenderer::glow);
 }
 
 }  // namespace triform

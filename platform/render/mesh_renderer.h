@@ -49,6 +49,9 @@ public:
     /// True: the model is stretched so the box that holds it fills `size` about the object's
     /// origin (a rock or a hedge given its collider's size); false: drawn at its own size.
     bool fit = false;
+    /// Drawn in its own colour at full strength, without light, shadow or fog, so it shows from
+    /// anywhere in a level (the goal beacons); it casts no shadow.
+    bool glow = false;
 
     /// True when `color` replaces the material's colour.
     bool hasColorOverride() const { return color.x >= 0 && color.y >= 0 && color.z >= 0; }

@@ -5,7 +5,9 @@
 namespace triform {
 
 void Image::reflect(ClassBuilder<Image>& c) {
-    c.field("sprite", &Image::sprite).field("color", &Image::color);
+    c.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("rotation", &Image::rotation);
 }
 
 }  // namespace triform

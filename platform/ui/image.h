@@ -19,6 +19,8 @@ public:
     std::shared_ptr<const Texture> sprite;
     /// Tint, RGB 0 to 1.
     Vec3 color = Vec3::one();
+    /// Degrees anticlockwise about the rectangle's centre that the sprite is turned by.
+    float rotation = 0.0f;
 
     static void reflect(ClassBuilder<Image>& c);
 };

@@ -28,11 +28,14 @@ std::optional<Key> engineKey(std::string_view name) {
 
 }  // namespace
 
+bool buttonCalls(const Button& b, ControlMethod m) {
+    return anyCalls(b.onPointerDown, m) || anyCalls(b.onPointerUp, m) || anyCalls(b.onClick, m);
+}
+
 std::vector<Button*> controlsCalling(World& world, ControlMethod m) {
     std::vector<Button*> out;
     for (Button* b : world.componentsOf<Button>(true))
-        if (anyCalls(b->onPointerDown, m) || anyCalls(b->onPointerUp, m) || anyCalls(b->onClick, m))
-            out.push_back(b);
+        if (buttonCalls(*b, m)) out.push_back(b);
     return out;
 }
 

@@ -36,6 +36,9 @@ struct ControlMethod {
     std::string_view method;
 };
 
+/// True when one of the button's bindings (pointer-down, pointer-up or click) calls `m`.
+bool buttonCalls(const Button& b, ControlMethod m);
+
 /// The active buttons with a binding calling `m` in any of their lists, in scene order.
 std::vector<Button*> controlsCalling(World& world, ControlMethod m);
 

@@ -29,6 +29,7 @@ constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
 constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
 const Vec3 kHorizon{0.78f, 0.86f, 0.94f};  // with no Atmosphere in the world, before a camera
+constexpr float kGlowBehind = 0.6f;        // a glowing mesh's shade where something hides it
 
 // The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
 // highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
@@ -68,7 +69,7 @@ in vec3 vTint; in float vPainted;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec3 uFog;
-uniform float uFogDensity;
+uniform float uFogDensity, uGlow;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
@@ -80,8 +81,8 @@ void main() {
     // comparison, so the pair is a soft 3 x 3 edge instead of the map's stairs.
     const vec3 kStep = vec3(0.5 / 1024.0, 0.5 / 1024.0, 0.0);  // half a texel of kShadowSize
     float sun = 0.5 * (texture(uShadow, vLight + kStep) + texture(uShadow, vLight - kStep));
-    vec3 c = base * (vAmbient + vDirect * sun);
-    float clear = exp2(-length(vToEye) * uFogDensity);
+    vec3 c = mix(base * (vAmbient + vDirect * sun), base, uGlow);
+    float clear = max(exp2(-length(vToEye) * uFogDensity), uGlow);
     outColor = vec4(mix(uFog, c, clear), 1.0);
 })";
 
@@ -329,6 +330,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
         lit->eye = p.uniform("uEye");
         lit->fog = p.uniform("uFog");
         lit->fogDensity = p.uniform("uFogDensity");
+        lit->glow = p.uniform("uGlow");
         p.use();
         glUniform1i(p.uniform("uTex"), 0);
         glUniform1i(p.uniform("uShadow"), 1);
@@ -541,7 +543,7 @@ void SceneRenderer::collect(World& world) {
                     }
                 }
             const Texture* tex = r->material ? r->material->mainTexture.get() : nullptr;
-            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}};
+            Item item{mesh, pose * local, r->drawColor(), 0, 0, true, true, true, {}, {}, r->glow};
             Vec3 flat;
             if (textures_.flatColor(tex, flat))
                 item.color = item.color.scaled(flat);  // drawn without a texture
@@ -635,7 +637,7 @@ void SceneRenderer::cull() {
         drawn += it.visible ? 1 : 0;
     }
     drawnMeshes_ = drawn;
-    for (Item& a : items_) a.casts = a.inSunBox && !isFloor(a);
+    for (Item& a : items_) a.casts = a.inSunBox && !a.glow && !isFloor(a);
 }
 
 void SceneRenderer::drawShadows() {
@@ -706,6 +708,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         glUniform3f(lit->eye, eye.x, eye.y, eye.z);
         glUniform3f(lit->fog, horizon_.x, horizon_.y, horizon_.z);
         glUniform1f(lit->fogDensity, fogDensity_ * 1.44269504f);  // for exp2
+        glUniform1f(lit->glow, 0.0f);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -724,6 +727,7 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
         const auto n = normalMatrix(it.model);
         glUniformMatrix3fv(lit->normal, 1, GL_FALSE, n.data());
         glUniform3f(lit->color, it.color.x, it.color.y, it.color.z);
+        if (it.glow) glUniform1f(lit->glow, 1.0f);
         if (it.texture && it.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, it.texture);
             boundTexture = it.texture;
@@ -733,7 +737,34 @@ void SceneRenderer::drawItems(const Mat4& shadowLookup, Vec3 eye) {
             boundVao = it.mesh->vao;
         }
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+        if (it.glow) glUniform1f(lit->glow, 0.0f);
     }
+    drawGlowBehind();
+}
+
+void SceneRenderer::drawGlowBehind() {
+    // Only where something nearer was drawn (the sky has not been yet), a shade darker.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    const Lit* current = nullptr;
+    for (const Item& it : items_) {
+        if (!it.visible || !it.glow) continue;
+        const Lit* lit = it.texture ? &texturedLit_ : &flatLit_;
+        if (lit != current) {
+            current = lit;
+            lit->program->use();
+            glUniform1f(lit->glow, 1.0f);
+        }
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, it.model.m.data());
+        const Vec3 c = it.color * kGlowBehind;
+        glUniform3f(lit->color, c.x, c.y, c.z);
+        if (it.texture) glBindTexture(GL_TEXTURE_2D, it.texture);
+        glBindVertexArray(it.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
+    }
+    if (current) glUniform1f(current->glow, 0.0f);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::drawLines(World& world, Vec3 eye) {

@@ -10,7 +10,9 @@
 //   camera looks at, which is what a chase camera shows.
 // - The sky and the fog are the level's Atmosphere (a clear day without one). Fog is the sky's
 //   horizon colour, exponential, half thick at the atmosphere's distance (220 m on a clear
-//   day): distant level parts fade instead of popping at the far plane.
+//   day): distant level parts fade instead of popping at the far plane. A glowing mesh (a
+//   goal beacon) is drawn in its own colour without light or fog, casts no shadow, and shows
+//   through whatever stands in front of it a shade darker, so it is seen from anywhere in a level.
 // - Particles leave their emitter upwards and outwards, fall slowly and fade over their
 //   lifetime; each is a round point about 0.25 m across. They live in game time, so they
 //   stand still while the game is paused.
@@ -86,11 +88,12 @@ private:
         bool inSunBox;     // in the box the shadow map covers
         bool casts;        // in the sun's box, and not a floor (see isFloor)
         Vec3 low, high;    // the world box that holds it
+        bool glow;         // unlit and unfogged, casting no shadow (MeshRenderer::glow)
     };
     struct Lit {  // a variant of the lit program and its uniforms
         const GlProgram* program = nullptr;
         int model = -1, normal = -1, color = -1, viewProj = -1, light = -1, sun = -1, eye = -1,
-            fog = -1, fogDensity = -1;
+            fog = -1, fogDensity = -1, glow = -1;
     };
     struct Particle {
         Vec3 position, velocity;
@@ -111,6 +114,8 @@ private:
     void drawShadows();
     void drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView, float aspect);
     void drawItems(const Mat4& shadowLookup, Vec3 eye);
+    /// The glowing meshes again where something nearer hides them (see the header).
+    void drawGlowBehind();
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);

@@ -116,7 +116,7 @@ void SceneUi::draw(World& world, UiPainter& painter, const CanvasMapping& mappin
         if (const auto* image = o.getComponent<Image>(); image && image->enabled()) {
             const Rgba tint = grey(Rgba::of(image->color), greyed);
             if (image->sprite && !image->sprite->file.empty())
-                painter.image(box, textures_.get(image->sprite.get()), tint);
+                painter.image(box, textures_.get(image->sprite.get()), tint, image->rotation);
             else if (image->sprite)
                 painter.rect(box,
                              grey(Rgba::of(image->color.scaled(image->sprite->color)), greyed));

@@ -197,6 +197,24 @@ void UiPainter::quad(float x0, float y0, float x1, float y1, float u0, float v0,
         batch_.insert(batch_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
 }
 
+void UiPainter::turnedQuad(const Rect& r, float degrees, Rgba c) {
+    // Window pixels run y down, so a turn anticlockwise on screen is clockwise in them.
+    const float a = -degrees * 3.14159265f / 180.0f;
+    const float cs = std::cos(a), sn = std::sin(a);
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    const auto corner = [&](float dx, float dy, float u, float v) {
+        const float x = dx * r.width * 0.5f, y = dy * r.height * 0.5f;
+        batch_.insert(batch_.end(),
+                      {cx + x * cs - y * sn, cy + x * sn + y * cs, u, v, c.r, c.g, c.b, c.a});
+    };
+    corner(-1, -1, 0, 0);
+    corner(1, -1, 1, 0);
+    corner(1, 1, 1, 1);
+    corner(-1, -1, 0, 0);
+    corner(1, 1, 1, 1);
+    corner(-1, 1, 0, 1);
+}
+
 void UiPainter::rect(const Rect& r, Rgba color) {
     quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, color, white_);
 }
@@ -220,7 +238,7 @@ UiPainter::Level UiPainter::levelFor(unsigned texture, float width, float height
     return {std::min({level, top, maxLevel}), maxLevel};
 }
 
-void UiPainter::image(const Rect& r, unsigned texture, Rgba tint) {
+void UiPainter::image(const Rect& r, unsigned texture, Rgba tint, float degrees) {
     if (!texture) {
         rect(r, tint);
         return;
@@ -232,7 +250,10 @@ void UiPainter::image(const Rect& r, unsigned texture, Rgba tint) {
         level_ = level;
     }
     // Texture rows run bottom to top in GL: the image's first row is its top.
-    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, tint, texture);
+    if (degrees != 0)
+        turnedQuad(r, degrees, tint);
+    else
+        quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, tint, texture);
 }
 
 const UiPainter::Glyph& UiPainter::glyph(unsigned codepoint) const {

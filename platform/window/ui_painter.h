@@ -49,7 +49,8 @@ public:
     /// Window pixel rectangles: x, y of the upper-left corner, width, height.
     using Rect = RectTransform::Rect;
     void rect(const Rect& r, Rgba color);
-    void image(const Rect& r, unsigned texture, Rgba tint);
+    /// `degrees`: turned anticlockwise on screen about the rectangle's centre.
+    void image(const Rect& r, unsigned texture, Rgba tint, float degrees = 0);
     /// Width in pixels of `text` (UTF-8) at a line height of `px` pixels.
     float textWidth(std::string_view text, float px) const;
     /// Draws one line of `text` with its top at y.
@@ -62,6 +63,8 @@ private:
     };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Rgba c, unsigned texture);
+    /// The rectangle's quad turned about its centre, texture corners (0, 0) to (1, 1).
+    void turnedQuad(const Rect& r, float degrees, Rgba c);
     struct Level {         // the mipmap level an image is drawn from
         int level = -1;    // -1: the sampler chooses per pixel
         int maxLevel = 0;  // the texture's own highest level, put back after the draw

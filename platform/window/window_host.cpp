@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <sstream>
 
 #include "platform/base/text_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
+#include "platform/window/controls_hint.h"
 #include "platform/window/dev_overlay.h"
 #include "platform/window/gl_api.h"
 #include "platform/window/gl_dialect.h"
@@ -30,11 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kMouse = -1;
 constexpr const char* kHintMark = "controls_hint_seen";
-constexpr double kHintSeconds = 12.0;
-constexpr const char* kHint =
-    "W / Up: accelerate    S / Down: reverse    A D / Left Right: steer    Space: handbrake\n"
-    "B: brake    E / Tab: switch form    J: attack    Esc: pause    F11: fullscreen";
-
+constexpr std::size_t kHintMarkBytes = 4096;  // one short line per set of controls seen
 /// The KeyControls name of an SDL key, or "" for keys the game does not use.
 std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>(k));
@@ -133,8 +132,8 @@ struct WindowHost::Impl {
     bool shown = false;
     bool mouseSeen = false, mouseHeld = false;
     float mouseX = 0, mouseY = 0;
-    bool hintSeen = false;
-    double hintShown = 0;
+    bool hints = true;
+    ControlsHint hint;
     std::vector<std::string> logLines;
 
     Impl(World& w, WindowOptions o) : world(w), options(std::move(o)) {}
@@ -204,10 +203,15 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     impl->ui = std::make_unique<SceneUi>(*impl->textures);
     if (!impl->renderer->ready(error) || !impl->painter->ready(error)) return nullptr;
     impl->dev = std::make_unique<DevOverlay>(impl->window, impl->context);
-    std::error_code ec;
-    impl->hintSeen =
-        !options.controlsHint ||
-        (!options.dataDir.empty() && std::filesystem::exists(options.dataDir / kHintMark, ec));
+    impl->hints = options.controlsHint;
+    std::string mark, problem;
+    if (!options.dataDir.empty() &&
+        TextFile::read(options.dataDir / kHintMark, kHintMarkBytes, mark, problem)) {
+        std::vector<std::uint32_t> seen;
+        std::istringstream in(mark);
+        for (std::uint32_t lines = 0; in >> lines;) seen.push_back(lines);
+        impl->hint = ControlsHint(std::move(seen));
+    }
     impl->updateMapping();
     Impl* self = impl.get();
     world.setRenderHook([self](World& wd) { self->draw(wd.time().deltaTime()); });
@@ -400,26 +404,17 @@ void WindowHost::Impl::drawSpeed() {
 }
 
 void WindowHost::Impl::drawHint() {
-    if (hintSeen) return;
-    bool controls = false;
-    for (const KeyControls::Entry& e : KeyControls::table()) {
-        for (const ControlMethod& m : e.controls)
-            controls = controls || !controlsCalling(world, m).empty();
-        if (controls) break;
-    }
-    if (!controls) return;
-    hintShown += world.time().unscaledDeltaTime();
-    if (hintShown > kHintSeconds) {
-        hintSeen = true;
+    if (!hints) return;
+    const std::string& text = hint.update(world, world.time().unscaledDeltaTime());
+    if (hint.takeNewlySeen() && !options.dataDir.empty()) {
         // Only a regular file: a named pipe in the mark's place must not hang the frame.
-        std::string problem;
+        std::string lines, problem;
+        for (const std::uint32_t seen : hint.seen()) lines += std::to_string(seen) + '\n';
         const FileDescriptor mark =
-            options.dataDir.empty()
-                ? FileDescriptor()
-                : TextFile::openToWrite(options.dataDir / kHintMark, false, problem);
-        if (mark.valid()) TextFile::writeAll(mark, "seen\n", problem);  // else shown again
-        return;
+            TextFile::openToWrite(options.dataDir / kHintMark, false, problem);
+        if (mark.valid()) TextFile::writeAll(mark, lines, problem);  // else shown again
     }
+    if (text.empty()) return;
     const float s = mapping.scale();
     const float width = mapping.canvas().width;
     // Between the form switch (which ends 720 up, on the right) and the level's objective text
@@ -428,7 +423,7 @@ void WindowHost::Impl::drawHint() {
     const UiPainter::Rect box =
         mapping.toWindow(RectTransform::Rect{(width - stripWidth) * 0.5f, 725, stripWidth, 105});
     painter->rect(box, {0, 0, 0, 0.55f});
-    std::vector<SceneUi::Run> runs = {{kHint, {1, 1, 0.85f, 1}, {}}};
+    std::vector<SceneUi::Run> runs = {{text, {1, 1, 0.85f, 1}, {}}};
     SceneUi::drawText(*painter, runs, box, 30 * s, 4, mapping, {}, nullptr);
 }
 
@@ -437,6 +432,10 @@ void WindowHost::Impl::draw(double particleSeconds) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w != mapping.windowWidth() || h != mapping.windowHeight()) updateMapping();
+    // The HUD pins widgets to things in the world through the camera: it needs the canvas's
+    // shape over the view (a camera that becomes current has it from its first drawn frame).
+    if (Camera* camera = Camera::current(world))
+        camera->aspect = mapping.canvas().width / mapping.canvas().height;
     renderer->draw(world, w, h, particleSeconds);
     painter->begin(w, h);
     drawSpeed();  // under the scene's UI: a dialogue covers it

@@ -3,6 +3,8 @@
 
 #include "player/third_person_camera.h"
 
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_classes.h"
 #include "player/third_person_controller.h"
 #include "tests/player/forms_fixture.h"
 
@@ -110,6 +112,27 @@ TEST_F(ThirdPersonCameraTest, KeepsItsDistanceInProportionToTheBodyFollowed) {
         const Vec3 look = (Vec3{0, 2 + c.look, 0} - Vec3{0, 2 + c.up, -c.back}).normalized();
         EXPECT_GT(camObject.transform().forward().dot(look), 0.9999f);
     }
+}
+
+// A wall between the robot and the camera's resting place: the camera comes on in front of it,
+// never in it, keeps looking at the robot, and eases back out once the wall is gone.
+TEST_F(ThirdPersonCameraTest, PullsInBeforeAWallAndEasesBackOut) {
+    registerPhysicsClasses();
+    SceneObject& wall = app.world().createObject("Wall");
+    wall.transform().setPosition({7, 3, 20});
+    wall.addComponent<BoxCollider>().setSize({1, 6, 20});  // x from 6.5 to 7.5, the robot at 10
+    frames(1);
+    const Vec3 pulled = camObject.transform().position();
+    EXPECT_GT(pulled.x, 7.5f + CameraClearance::kRadius - 0.05f) << "on the robot's side";
+    EXPECT_LT(pulled.x, 10.0f);
+    EXPECT_GT(camObject.transform().forward().x, 0.5f) << "still looking at the robot";
+    wall.setActive(false);
+    frames(6);
+    const float easing = camObject.transform().position().x;
+    EXPECT_LT(easing, pulled.x - 0.2f) << "on its way out";
+    EXPECT_GT(easing, 4.5f) << "not snapped back";
+    frames(180);
+    expectAt({4, 4, 20}, 1e-3f, "back at rest");
 }
 
 }  // namespace

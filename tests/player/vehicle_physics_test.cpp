@@ -185,8 +185,9 @@ TEST_F(VehicleScene, TheCameraKeepsItsDistanceInProportionToALongVehicle) {
         const Vec3 behind =
             at(1) + Vec3{0, manager.followHeight * c.scale, -manager.followDistance * c.scale};
         EXPECT_LT(distance(camera.transform().position(), behind), 0.05f);
-        const Vec3 look =
-            at(1) + Vec3{0, manager.lookHeight * c.scale, 0} - camera.transform().position();
+        const Vec3 look = at(1) +
+                          Vec3{0, manager.lookHeight * c.scale, manager.lookAhead * c.scale} -
+                          camera.transform().position();
         EXPECT_LT(distance(camera.transform().forward(), look.normalized()), 0.01f);
         manager.selectVehicle(-1);
     }
@@ -198,7 +199,8 @@ TEST_F(VehicleScene, TheCameraFollowsTheCurrentVehicle) {
     // Put at once behind the vehicle selected, looking at it.
     const Vec3 behind1 = at(1) + Vec3{0, manager.followHeight, -manager.followDistance};
     EXPECT_LT(distance(camera.transform().position(), behind1), 0.01f);
-    const Vec3 look = (at(1) + Vec3{0, manager.lookHeight, 0} - camera.transform().position());
+    const Vec3 look =
+        at(1) + Vec3{0, manager.lookHeight, manager.lookAhead} - camera.transform().position();
     EXPECT_LT(distance(camera.transform().forward(), look.normalized()), 0.01f);
 
     // The vehicle turns about and moves on: the camera trails, then settles behind it again.
@@ -207,12 +209,16 @@ TEST_F(VehicleScene, TheCameraFollowsTheCurrentVehicle) {
     const Vec3 settled = Vec3{0, 0.7f, 30} + Vec3{-manager.followDistance, manager.followHeight, 0};
     EXPECT_GT(distance(camera.transform().position(), settled), 5.0f) << "smoothed, not snapped";
     seconds(4);
-    EXPECT_LT(distance(camera.transform().position(), at(1) + Vec3{-8, 3, 0}), 0.5f);
+    EXPECT_LT(distance(camera.transform().position(),
+                       at(1) + Vec3{-manager.followDistance, manager.followHeight, 0}),
+              0.5f);
 
     // Selecting another vehicle puts the camera behind that one at once.
     manager.selectVehicle(0);
     seconds(kStep);
-    EXPECT_LT(distance(camera.transform().position(), at(0) + Vec3{0, 3, -8}), 0.05f);
+    EXPECT_LT(distance(camera.transform().position(),
+                       at(0) + Vec3{0, manager.followHeight, -manager.followDistance}),
+              0.05f);
 
     // No vehicle: the camera stays where it is.
     manager.selectVehicle(-1);
@@ -220,6 +226,31 @@ TEST_F(VehicleScene, TheCameraFollowsTheCurrentVehicle) {
     vehicle(0).transform().setPosition({50, 1, 50});
     seconds(1);
     EXPECT_EQ(camera.transform().position(), still);
+}
+
+// A wall between the car and its camera's place: the camera stands on the car's side of it at
+// once, never inside or behind it, and eases back out once the wall is gone.
+TEST_F(VehicleScene, TheCameraPullsInBeforeAWallAndEasesBackOut) {
+    manager.defaultVehicle = 1;
+    seconds(kStep);
+    const Vec3 free = camera.transform().position();
+    SceneObject& wall = world.createObject("Wall");
+    wall.transform().setPosition({0, 3, -6});
+    wall.addComponent<BoxCollider>().setSize({20, 6, 1});  // z from -6.5 to -5.5
+    seconds(kStep);
+    const Vec3 pulled = camera.transform().position();
+    EXPECT_GT(pulled.z, -5.5f + CameraClearance::kRadius - 0.05f) << "on the car's side";
+    EXPECT_LT(pulled.z, at(1).z) << "still behind the car";
+    EXPECT_GT(camera.transform().forward().z, 0.5f) << "still looking ahead";
+    wall.setActive(false);
+    seconds(0.1);
+    const Vec3 easing = camera.transform().position();
+    EXPECT_LT(easing.z, pulled.z - 0.2f) << "on its way out";
+    EXPECT_GT(easing.z, free.z + 0.5f) << "not snapped back";
+    seconds(3);
+    EXPECT_LT(distance(camera.transform().position(),
+                       at(1) + Vec3{0, manager.followHeight, -manager.followDistance}),
+              0.05f);
 }
 
 }  // namespace

@@ -212,5 +212,52 @@ INSTANTIATE_TEST_SUITE_P(
         SlabCase{"passing a corner", {-3, 0, 4}, {3, 0, 2.9f}, false, 0, {}},
         SlabCase{"zero length", {0, 10, 0}, {0, 10, 0}, false, 0, {}}));
 
+// Sphere casts: what a camera sweeps for between it and the player.
+TEST_F(RayCastTest, SphereCastStopsWhereTheSphereFirstTouchesASolid) {
+    // A ray half a unit beside both boxes misses them; a sphere of 1 touches the near one.
+    EXPECT_FALSE(world.rayCast({1.5f, 0, 0}, {0, 0, 1}));
+    const auto hit = world.sphereCast({1.5f, 0, 0}, 1, {0, 0, 1}, 30);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->user, 10u);
+    EXPECT_NEAR(hit->point.z, 9, 0.05f);
+    EXPECT_NEAR(hit->distance, 9 - std::sqrt(1 - 0.25f), 0.05f);  // touches the edge x = 1
+    // From far outside everything, straight down onto the near box.
+    const auto fromHigh = world.sphereCast({0, 300, 10}, 0.05f, {0, -1, 0}, 400);
+    ASSERT_TRUE(fromHigh);
+    EXPECT_EQ(fromHigh->user, 10u);
+    EXPECT_NEAR(fromHigh->distance, 300 - 1 - 0.05f, 0.05f);
+    // Through the trigger and short of everything: nothing.
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 1, {0, 0, 1}, 7.5f));
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 1, {0, 0, 0}, 30));
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 0, {0, 0, 1}, 30));
+}
+
+TEST_F(RayCastTest, SphereCastPassesThroughTheSkippedBody) {
+    BodyDesc desc;
+    desc.pose.position = {0, 0, 3};
+    desc.kinematic = true;
+    const BodyId mover = world.addBody(desc);
+    ColliderDesc box = ColliderDesc::box({1, 1, 1});
+    box.user = 3;
+    world.addCollider(mover, box);
+    ColliderDesc second = ColliderDesc::box({0.5f, 0.5f, 0.5f});
+    second.offset.position = {0, 2, 0};
+    second.user = 4;
+    world.addCollider(mover, second);
+    EXPECT_EQ(world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30)->user, 3u);
+    EXPECT_EQ(world.sphereCast({0, 2, -5}, 0.2f, {0, 0, 1}, 30)->user, 4u);
+    const auto past = world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30, mover);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->user, 10u);
+    EXPECT_NEAR(past->distance, 13.5f, 0.05f);
+    // A second body riding with it (a sensor) is passed through when named as well.
+    desc.pose.position = {0, 0, 6};
+    const BodyId rider = world.addBody(desc);
+    world.addCollider(rider, box);
+    EXPECT_EQ(world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30, mover)->body, rider);
+    const BodyId both[] = {rider};
+    EXPECT_EQ(world.sphereCast({0, 0, -5}, 0.5f, {0, 0, 1}, 30, mover, both)->user, 10u);
+}
+
 }  // namespace
 }  // namespace triform

@@ -1,8 +1,9 @@
 // What a player sees and does in the window, on a virtual display with Mesa's software
 // renderer (run_under_xvfb.sh starts one): the level drawn from the camera, the on-screen
 // controls drawn at their rectangles and reached by real pointer events (xdotool), a skin
-// change on the car's pixels. Screenshots go to the build folder's window-screens/: the
-// level and the complete dialogue always, any failing test's picture too.
+// change on the car's pixels, a hit enemy's health bar. Screenshots go to the build folder's
+// window-screens/: the level, the complete dialogue and the hit enemy always, any failing
+// test's picture too.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/scenario/scenario_probe.h"
 #include "core/game_constatns.h"
 #include "core/stored_keys.h"
+#include "level/enemy.h"
 #include "level/game_play_manager.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -26,6 +28,7 @@
 #include "platform/services/ad_screen_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
@@ -131,15 +134,18 @@ TEST_F(WindowPlay, LevelOneShowsSkyGroundAndTheCarInItsSkinWhereTheCameraPutsThe
     SceneObject& car = object("/Car");
     float x = 0, y = 0;
     ASSERT_TRUE(project(car.transform().position(), x, y));
-    EXPECT_TRUE(anyNear(x, y, 12, reddish)) << "no red car paint near " << x << "," << y;
-    // The sky: the top rows are a light blue.
-    for (int px : {50, 640, 1230}) {
+    // From the chase camera's height the rear window lies over the car's middle: its paint is
+    // a little below.
+    EXPECT_TRUE(anyNear(x, y + 20, 12, reddish)) << "no red car paint near " << x << "," << y;
+    // The sky: the top rows between the level's cliffs are a light blue.
+    for (int px : {400, 640, 880}) {
         const Rgb c = at(px, 5);
         EXPECT_TRUE(c.b > c.r && c.b > 150)
             << "sky at " << px << ": " << c.r << "," << c.g << "," << c.b;
     }
-    // The ground beside the road, 30 m ahead: the ground's green (lit or in shade).
-    ASSERT_TRUE(project({-10, 0, 30}, x, y));
+    // The ground beside the road (inside the rail), 30 m ahead: the ground's green (lit or in
+    // shade).
+    ASSERT_TRUE(project({-6, 0, 30}, x, y));
     const Rgb ground = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b)
         << "ground at " << x << "," << y << ": " << ground.r << "," << ground.g << "," << ground.b;
@@ -197,6 +203,7 @@ TEST_F(WindowPlay, ASkinChangeChangesTheCarsPixels) {
     startLevel(1);
     float x = 0, y = 0;
     ASSERT_TRUE(project(object("/Car").transform().position(), x, y));
+    y += 20;  // the paint below the rear window
     shoot();
     ASSERT_TRUE(anyNear(x, y, 12, reddish));
     const ClassInfo* gpm = Registry::global().find("GamePlayManager");
@@ -404,7 +411,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
                          "/Canvas/TruckCanvas/Brake",
                          "/Canvas/TruckCanvas/Reverse",
                          "/Canvas/TruckCanvas/Handbrake",
-                         "/Canvas/TruckCanvas/Restart",
+                         "/Canvas/Restart",
                          "/Canvas/SwapButton",
                          "/Canvas/Pause"};
     const struct {
@@ -445,7 +452,7 @@ TEST_F(WindowPlay, EveryDialogueKeepsPressesOffTheHudAtEveryScreenShape) {
     frames(2);
     ASSERT_EQ(world().time().timeScale(), 0.0f);
     save("paused-dimmed.png");
-    widgetPoint(object("/Canvas/TruckCanvas/Restart"), x, y);
+    widgetPoint(object("/Canvas/Restart"), x, y);
     pointer("click", x, y);
     frames(2);
     EXPECT_EQ(world().time().timeScale(), 0.0f);
@@ -477,6 +484,58 @@ TEST_F(WindowPlay, HoldingWOnTheKeyboardPressesTheAcceleratorAndMovesTheCar) {
     frames(90);
     ASSERT_TRUE(session_.key("w", false));
     EXPECT_GT(car.transform().position().z - z0, 3.0f);
+}
+
+// The walking robot's rays hit an enemy: it flashes, and its health bar is drawn over its head.
+TEST_F(WindowPlay, AHitEnemyFlashesAndShowsItsHealthBarOverItsHead) {
+    startLevel(2);
+    object("/Levels/Level2/EnemyNorthStreet").setActive(false);
+    SceneObject& enemy = object("/Levels/Level2/EnemyCrossing");
+    const SceneObject* robot = world().findWithTag("Player");
+    ASSERT_TRUE(robot);
+    const Transform& rt = robot->transform();
+    enemy.transform().setPosition(rt.position() + rt.forward() * 9 - Vec3::up() * 1.05f);
+    frames(3);
+    SceneObject& bar = object("/Canvas/EnemyHud/EnemyCrossingBar");
+    EXPECT_FALSE(bar.activeInHierarchy()) << "a bar before any hit";
+
+    Button* fire = object("/Canvas/RobotRelatedData/RoboData/RobotAttack").getComponent<Button>();
+    ASSERT_TRUE(fire && fire->pointerDown());
+    frames(12);
+    save("enemy-hit-firing.png");
+    ASSERT_TRUE(fire->pointerUp());
+    frames(20);
+    save("enemy-hit-bar.png");
+
+    const float health = enemy.getComponent<Enemy>()->health_value;
+    EXPECT_LT(health, 100);
+    EXPECT_GT(health, 0);
+    ASSERT_TRUE(bar.activeInHierarchy());
+    float headX = 0, headY = 0, barX = 0, barY = 0;
+    ASSERT_TRUE(project(enemy.transform().position() + Vec3::up() * 3.4f, headX, headY));
+    widgetPoint(bar, barX, barY);
+    EXPECT_NEAR(barX, headX, 30) << "the bar stands over the head";
+    EXPECT_LT(barY, headY) << "the bar is above the head";
+    // Drawn: the fill's red at its left end, the health lost dark at the right end.
+    shoot();
+    float x = 0, y = 0;
+    widgetPoint(bar, x, y, -0.35f);
+    EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+    widgetPoint(bar, x, y, 0.46f);
+    EXPECT_FALSE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+
+    // Close behind the robot on its right, out of the camera's view, it shoots: a marker at the
+    // screen's right edge.
+    enemy.transform().setPosition(rt.position() - rt.forward() * 3 + rt.right() * 3.9f -
+                                  Vec3::up() * 1.05f);
+    frames(15);
+    SceneObject& marker = object("/Canvas/EnemyHud/EnemyCrossingMarker");
+    ASSERT_TRUE(marker.activeInHierarchy());
+    save("enemy-offscreen-marker.png");
+    shoot();
+    widgetPoint(marker, x, y, 0.3f, 0.3f);
+    EXPECT_TRUE(reddish(at(static_cast<int>(x), static_cast<int>(y))));
+    EXPECT_GT(x, session_.host().width() * 0.85f) << "on the right: the right edge";
 }
 
 TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue) {
@@ -558,6 +617,41 @@ TEST_F(WindowPlay, PlayingLevelOneToTheGoalWithTheMouseShowsTheCompleteDialogue)
     const Rgb drawn = at(static_cast<int>(x), static_cast<int>(y));
     EXPECT_NEAR(drawn.r, c.x, 8);
     EXPECT_NEAR(drawn.b, c.z, 8);
+}
+
+// Level 2 starts on foot in the town's south-west corner with the goal across it, behind the
+// houses: its beacon glows in its own green over them (unlit, through the fog, a shade darker
+// where a house stands in front), the edge arrow points the way with the distance beside it,
+// and the objective line says what to do. Turned the way the arrow points, the player has the
+// beacon in view and the arrow goes.
+TEST_F(WindowPlay, LevelTwoStartsWithTheGoalsBeaconTheEdgeArrowAndTheObjective) {
+    startLevel(2);
+    frames(20);
+    shoot();
+    save("level2-start.png");
+    SceneObject& arrow = object("/Canvas/Guide/GoalArrow");
+    ASSERT_TRUE(arrow.activeInHierarchy()) << "the goal lies off the 4:3 view: the arrow shows";
+    float x = 0, y = 0;
+    widgetPoint(arrow, x, y);
+    EXPECT_TRUE(anyNear(x, y, 20, [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 110; }))
+        << "no yellow arrow at " << x << "," << y;
+    const auto* distance = object("/Canvas/Guide/GoalDistance").getComponent<Text>();
+    ASSERT_NE(distance, nullptr);
+    EXPECT_NE(distance->text.find(" m"), std::string::npos) << distance->text;
+    EXPECT_EQ(object("/Canvas/Guide/Objective").getComponent<Text>()->text, "Walk to the goal");
+    const Vec3 goal = object("/Levels/Level2/Goal").transform().position();
+    world().input().setAxis("Horizontal", -1);
+    for (int i = 0; i < 120 && arrow.activeInHierarchy(); ++i) frames(1);
+    world().input().setAxis("Horizontal", 0);
+    frames(30);
+    shoot();
+    save("level2-beacon.png");
+    EXPECT_FALSE(arrow.activeInHierarchy()) << "turned towards the goal, the arrow goes";
+    bool glows = false;
+    for (float h = 10; h < 88 && !glows; h += 6)
+        if (project(goal + Vec3{0, h, 0}, x, y) && x > 4 && x < 1276 && y > 4 && y < 716)
+            glows = anyNear(x, y, 4, [](Rgb c) { return c.g > 140 && c.g > c.r + 60; });
+    EXPECT_TRUE(glows) << "no glowing beacon over the goal";
 }
 
 // --- The simulated ads in the window ------------------------------------------------------
