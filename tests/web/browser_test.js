@@ -6,13 +6,11 @@
 // service worker's cache. What the game shows is read through the page's probe
 // (app/page_probe.h); every wait is on clock time, with room for a slow machine.
 //   node tests/web/browser_test.js PAGE_DIR SCREENS_DIR
-// Chromium: $TRIFORM_CHROMIUM, else chromium on PATH; puppeteer-core from $NODE_PATH.
+// Chromium and puppeteer-core as tests/web/chromium.js finds them.
 "use strict";
-const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { sleep, serve, launch, driver } = require("./chromium");
 
 const [pageDir, screensDir] = process.argv.slice(2);
 if (!pageDir || !screensDir) {
@@ -21,8 +19,6 @@ if (!pageDir || !screensDir) {
 }
 fs.rmSync(screensDir, { recursive: true, force: true });
 fs.mkdirSync(screensDir, { recursive: true });
-const chromium = process.env.TRIFORM_CHROMIUM ||
-  execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -30,30 +26,10 @@ function check(ok, what) {
   ok ? passed++ : failed++;
   return ok;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// The page server (web/serve.js) on a free port; resolves with its address.
-function serve() {
-  const server = spawn(process.execPath, [path.join(__dirname, "../../web/serve.js"), pageDir,
-    "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    server.stdout.on("data", (d) => {
-      const m = /http:\/\/[\d.]+:\d+\//.exec(d.toString());
-      if (m) resolve({ server, address: m[0] });
-    });
-    server.on("exit", () => reject(new Error("the page server stopped")));
-  });
-}
 
 async function main() {
-  const { server, address } = await serve();
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--no-first-run", "--autoplay-policy=user-gesture-required",
-    `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), "triform-chromium-"))}`];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
-  const browser = await puppeteer.launch({ executablePath: chromium, args, headless: true,
-    protocolTimeout: 120000 });
+  const { server, address } = await serve(pageDir);
+  const browser = await launch();
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
@@ -75,67 +51,7 @@ async function main() {
   const screenshot = async (name) =>
     page.screenshot({ path: path.join(screensDir, `${String(++shot).padStart(2, "0")}-${name}.png`) });
 
-  // The game's state through its probe; null until the game runs.
-  const probe = async (...names) => page.evaluate((list) => {
-    if (typeof Module === "undefined" || !Module.calledRun || !Module.ccall) return null;
-    return JSON.parse(Module.ccall("triform_probe", "string", ["string"], [list]));
-  }, names.join("\n")).catch(() => null);
-  const until = async (what, seconds, test) => {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      const state = await test();
-      if (state) return state;
-      if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
-      await sleep(100);
-    }
-  };
-  const shown = (name, seconds = 60) => until(`${name} on screen`, seconds, async () => {
-    const s = await probe(name);
-    return s && s.objects[name].active && s.objects[name].w > 0 ? s.objects[name] : null;
-  });
-  // Fingers on the canvas: touch events as a phone's browser sends them, several fingers at
-  // once (`down` is the set held now; each event lists them all, and the changed one).
-  const down = new Map();
-  let nextId = 1;
-  const touch = async (type, changed) => page.evaluate((kind, held, moved) => {
-    const canvas = document.getElementById("canvas");
-    const make = (p) => new Touch({ identifier: p.id, target: canvas, clientX: p.x, clientY: p.y,
-      pageX: p.x, pageY: p.y, screenX: p.x, screenY: p.y, radiusX: 4, radiusY: 4, force: 1 });
-    const touches = held.map(make);
-    canvas.dispatchEvent(new TouchEvent(kind, { bubbles: true, cancelable: true, touches,
-      targetTouches: touches, changedTouches: [make(moved)] }));
-  }, type, [...down.values()], changed);
-  const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
-  const press = async (finger, rect) => {
-    const point = { ...centre(rect), id: nextId++ };
-    down.set(finger, point);
-    await touch("touchstart", point);
-  };
-  const lift = async (finger) => {
-    const point = down.get(finger);
-    if (!point || !down.delete(finger)) return;
-    await touch("touchend", point);
-  };
-  const tapAt = async (r) => {
-    await press("tap", r);
-    await sleep(80);
-    await lift("tap");
-  };
-  // A full-screen ad covers what is under it: close it first, as a player does.
-  const closeAds = async () => {
-    for (let i = 0; i < 5; i++) {
-      const s = await probe();
-      if (!s || !s.adClose) return;
-      await tapAt(s.adClose);
-      await sleep(300);
-    }
-  };
-  const tap = async (name) => {
-    await closeAds();
-    const r = await shown(name);
-    await closeAds();
-    await tapAt(r);
-  };
+  const { probe, until, shown, press, lift, tapAt, closeAds, tap } = driver(page);
 
   // Taps `name` until `next` shows (at most 90 s).
   const advance = async (name, next) => until(`${next} after tapping ${name}`, 90, async () => {
