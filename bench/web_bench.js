@@ -8,7 +8,9 @@
 //                  them (goal: under 4 MB); the service worker's own copy is not counted
 //   files_mb       the same files as they are on disk, uncompressed
 // A frame is a requestAnimationFrame callback in which the game drew with WebGL (a hook put
-// into the page before its scripts run). TRIFORM_WEB_BENCH_SHOT=FILE saves the page at the end.
+// into the page before its scripts run); headless Chromium runs those at 60 a second at most,
+// so 60 fps is a page that never misses one. TRIFORM_WEB_BENCH_SHOT=FILE saves the page at the
+// end; TRIFORM_TRACE=1 prints the probe before and after the play.
 //   node bench/web_bench.js PAGE_DIR [SECONDS]     (puppeteer-core from $NODE_PATH)
 "use strict";
 const fs = require("fs");
