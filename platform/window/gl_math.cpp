@@ -1,5 +1,7 @@
 #include "platform/window/gl_math.h"
 
+#include <algorithm>
+
 namespace triform {
 
 Mat4 Mat4::inverse() const {
@@ -42,6 +44,31 @@ Mat4 Mat4::inverse() const {
     if (std::fabs(det) < 1e-20f) return r;
     for (std::size_t i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
     return r;
+}
+
+Mat4 shadowBox(Vec3 eye, Quat rotation, float fovDegrees, float aspect, float nearClip,
+               float distance, Vec3 sun, int texels, float* halfExtent) {
+    // The slice's corners lie t times their depth off the view's axis.
+    const float tv = std::tan(fovDegrees * 3.14159265f / 360.0f), th = tv * aspect;
+    const float t2 = tv * tv + th * th;
+    const float n = nearClip, f = std::max(distance, nearClip + 1.0f);
+    // The sphere's centre on the axis, as far from the near corners as from the far ones; no
+    // further than the far plane (a wide view's far corners alone then set it).
+    const float z = std::min(0.5f * (f + n) * (1 + t2), f);
+    const float radius =
+        std::sqrt(std::max((z - n) * (z - n) + n * n * t2, (f - z) * (f - z) + f * f * t2));
+    // Whole metres: a float's rounding of the radius would change the texel from frame to frame.
+    const float half = std::ceil(radius);
+    if (halfExtent) *halfExtent = half;
+    const Vec3 centre = eye + rotation * Vec3{0, 0, z};
+    const Quat sunRotation = Quat::lookRotation(sun, Vec3::up());
+    const float texel = 2 * half / static_cast<float>(texels);
+    const Vec3 r = sunRotation * Vec3::right(), u = sunRotation * Vec3::up();
+    const float cr = std::floor(centre.dot(r) / texel) * texel;
+    const float cu = std::floor(centre.dot(u) / texel) * texel;
+    const Vec3 snapped = r * cr + u * cu + sun * centre.dot(sun);
+    return Mat4::ortho(-half, half, -half, half, 1.0f, 300.0f) *
+           Mat4::view(snapped - sun * 150.0f, sunRotation);
 }
 
 }  // namespace triform

@@ -97,4 +97,12 @@ struct Mat4 {
     Mat4 inverse() const;
 };
 
+/// The sun's orthographic box for a shadow map of `texels` square: it holds the camera's view
+/// from its near plane out to `distance` (the sphere round that slice of the frustum, so the box
+/// keeps its size however the camera turns), its centre moved in whole texels across the sun so
+/// that shadow edges stay put while the camera moves. Depths run 300 m along the sun's
+/// direction, from 150 m before the centre. `halfExtent` (optional) receives the box's half side.
+Mat4 shadowBox(Vec3 eye, Quat rotation, float fovDegrees, float aspect, float nearClip,
+               float distance, Vec3 sun, int texels, float* halfExtent = nullptr);
+
 }  // namespace triform

@@ -24,7 +24,10 @@ constexpr int kShadowSize = 1024;  // the lit shader's kStep is half a texel of 
 // The shadow map's polygon offset against acne: 1.5 times the slope plus 3 steps of a 24-bit depth,
 // written in the 16-bit map's steps (each 256 of those).
 constexpr float kShadowSlopeOffset = 1.5f, kShadowUnitOffset = 3.0f / 256.0f;
-constexpr float kShadowHalfExtent = 40.0f;
+// How far ahead of the camera the ground shows shadows (the box round that slice of the view is
+// some 140 m across at the chase camera's field of view: 14 cm a texel); they fade out over
+// the box's last tenth, as the fog closes in.
+constexpr float kShadowDistance = 60.0f;
 constexpr int kSkyColumns = 32, kSkyRows = 18;
 constexpr float kSunDiscRadius = 0.0548f;  // radians: where the disc's rim has faded out
 constexpr float kFloorMargin = 0.06f;      // a shadow's sideways shift under this is not seen
@@ -33,7 +36,7 @@ constexpr float kGlowBehind = 0.6f;        // a glowing mesh's shade where somet
 
 // The lit pass, lit per vertex: every mesh is faceted or finely tessellated and the sun has no
 // highlight, so the vertex's light interpolated across a triangle is what the pixel would get,
-// and the pixel is left with two shadow taps (each the sampler's own 2 x 2 filter), the fog and,
+// and the pixel is left with four shadow taps (each the sampler's own 2 x 2 filter), the fog and,
 // for textured meshes only, the texture. kLitFs is preceded by "#define TEXTURED" for those.
 const char* kLitVs = R"(#version 330 core
 precision highp float;
@@ -77,10 +80,16 @@ void main() {
 #else
     vec3 base = vTint;
 #endif
-    // Two filtered taps a texel apart across the diagonal: each is the sampler's own 2 x 2
-    // comparison, so the pair is a soft 3 x 3 edge instead of the map's stairs.
-    const vec3 kStep = vec3(0.5 / 1024.0, 0.5 / 1024.0, 0.0);  // half a texel of kShadowSize
-    float sun = 0.5 * (texture(uShadow, vLight + kStep) + texture(uShadow, vLight - kStep));
+    // Four filtered taps a texel apart: each is the sampler's own 2 x 2 comparison, so together
+    // they weigh a 3 x 3 tent of the map's texels, a soft edge instead of its stairs.
+    const vec2 kStep = vec2(0.5 / 1024.0, 0.5 / 1024.0);  // half a texel of kShadowSize
+    float sun = 0.25 * (texture(uShadow, vLight + vec3(kStep, 0.0)) +
+                        texture(uShadow, vLight + vec3(-kStep.x, kStep.y, 0.0)) +
+                        texture(uShadow, vLight + vec3(kStep.x, -kStep.y, 0.0)) +
+                        texture(uShadow, vLight - vec3(kStep, 0.0)));
+    // Towards the box's rim the shadow fades, so its edge is not seen as a line on the ground.
+    vec2 off = abs(vLight.xy - 0.5) * 2.0;
+    sun = mix(sun, 1.0, smoothstep(0.9, 1.0, max(off.x, off.y)));
     vec3 c = mix(base * (vAmbient + vDirect * sun), base, uGlow);
     float clear = max(exp2(-length(vToEye) * uFogDensity), uGlow);
     outColor = vec4(mix(uFog, c, clear), 1.0);
@@ -897,17 +906,10 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
 
     collect(world);
     sortNearFirst(eye);
-    // The sun's box follows the point the camera looks at, in whole texels so edges stay put.
-    focus_ = eye + ct.forward() * 25.0f;
-    const Quat sunRotation = Quat::lookRotation(sunDirection_, Vec3::up());
-    const float texel = 2 * kShadowHalfExtent / kShadowSize;
-    const Vec3 r = sunRotation * Vec3::right(), u = sunRotation * Vec3::up();
-    const float fr = std::floor(focus_.dot(r) / texel) * texel;
-    const float fu = std::floor(focus_.dot(u) / texel) * texel;
-    const Vec3 snapped = r * fr + u * fu + sunDirection_ * focus_.dot(sunDirection_);
-    lightMatrix_ = Mat4::ortho(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent,
-                               kShadowHalfExtent, 1.0f, 300.0f) *
-                   Mat4::view(snapped - sunDirection_ * 150.0f, sunRotation);
+    // The sun's box holds what the camera sees out to kShadowDistance, moved in whole texels.
+    lightMatrix_ =
+        shadowBox(eye, ct.rotation(), camera->fieldOfView, aspect,
+                  std::max(camera->nearClip, 0.01f), kShadowDistance, sunDirection_, kShadowSize);
 
     cull();
     glEnable(GL_DEPTH_TEST);

@@ -143,7 +143,6 @@ private:
     Vec3 sunDirection_;
     Vec3 horizon_, zenith_;  // this frame's Atmosphere
     float fogDensity_ = 0;   // per metre, for exp
-    Vec3 focus_;
     int drawnMeshes_ = 0;
 };
 

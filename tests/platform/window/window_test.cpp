@@ -30,6 +30,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/window/ad_overlay.h"
+#include "platform/window/gl_math.h"
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
 #include "player/game_manager.h"
@@ -172,6 +173,52 @@ TEST_F(WindowPlay, TheSunThrowsTheStartBannersShadowAcrossTheRoad) {
         << "in the banner's shadow at " << sx << "," << sy << ": " << shade.r << "," << shade.g
         << "," << shade.b << "; lit road at " << lx << "," << ly << ": " << lit.r << "," << lit.g
         << "," << lit.b;
+}
+
+TEST(ShadowBox, HoldsTheViewOutToItsDistanceAtOneSizeAndMovesInWholeTexels) {
+    // The chase camera's view (60 degrees, 16:9, 0.3 m to the box's 60 m) from several poses:
+    // every corner of that slice of the view lies in the sun's box, the box has one size however
+    // the camera turns, and a small step of the camera moves the map by whole texels only.
+    constexpr int kTexels = 1024;
+    constexpr float kFov = 60, kAspect = 16.0f / 9.0f, kNear = 0.3f, kDistance = 60;
+    const Vec3 sun = Vec3{0.35f, -0.8f, 0.45f}.normalized();
+    struct Pose {
+        Vec3 eye;
+        Vec3 euler;
+    };
+    const Pose poses[] = {{{0, 3, -6}, {12, 0, 0}},
+                          {{40.3f, 2.1f, 7.7f}, {5, 90, 0}},
+                          {{-13, 9, 120.5f}, {35, 200, 0}},
+                          {{2, 60, 2}, {80, 10, 0}},
+                          {{7, 1, -300}, {-15, 315, 0}}};
+    float firstHalf = 0;
+    for (const Pose& p : poses) {
+        const Quat q = Quat::euler(p.euler);
+        float half = 0;
+        const Mat4 box = shadowBox(p.eye, q, kFov, kAspect, kNear, kDistance, sun, kTexels, &half);
+        if (firstHalf == 0) firstHalf = half;
+        EXPECT_EQ(half, firstHalf) << "at " << p.eye.x << "," << p.eye.y << "," << p.eye.z;
+        EXPECT_LT(half, 80.0f);  // the box is no wider than it must be for a 60 m view
+        const float tv = std::tan(kFov * 3.14159265f / 360.0f), th = tv * kAspect;
+        for (float d : {kNear, kDistance})
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    const Vec3 corner = p.eye + q * Vec3{sx * th * d, sy * tv * d, d};
+                    const Vec3 c = box.project(corner);
+                    EXPECT_TRUE(std::fabs(c.x) <= 1 && std::fabs(c.y) <= 1 && std::fabs(c.z) <= 1)
+                        << "corner at " << d << " m: " << c.x << "," << c.y << "," << c.z;
+                }
+        // A step far smaller than a texel (14 cm here) and one of several: a fixed point's place
+        // on the map either stays or moves by whole texels.
+        for (const Vec3 step : {Vec3{0.03f, 0, 0.01f}, Vec3{0.41f, 0.2f, -0.77f}}) {
+            const Mat4 moved =
+                shadowBox(p.eye + step, q, kFov, kAspect, kNear, kDistance, sun, kTexels);
+            const Vec3 mark = p.eye + q * Vec3{0, -2, 20};
+            const Vec3 a = box.project(mark), b = moved.project(mark);
+            for (const float shift : {(b.x - a.x) * kTexels / 2, (b.y - a.y) * kTexels / 2})
+                EXPECT_NEAR(shift, std::round(shift), 0.02f) << "texels moved: " << shift;
+        }
+    }
 }
 
 TEST_F(WindowPlay, EveryPixelIsDrawnAgainWhenTheGroundGivesWayToTheSky) {
