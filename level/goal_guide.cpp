@@ -93,15 +93,13 @@ void GoalGuide::onLateUpdate() {
 
 void GoalGuide::pointTo(const Camera& cam, const Beacon& b, Vec3 from) {
     const Vec3 goal = b.transform().position();
-    Vec3 v = viewPoint(cam, goal + Vec3::up() * b.base);
-    if (std::fabs(v.x) < 1e-4f && std::fabs(v.y) < 1e-4f) v.y = -1;  // straight behind: down
-    const float reach = std::max(std::fabs(v.x), std::fabs(v.y));
-    const float ex = v.x / reach, ey = v.y / reach;  // on the view's edge
+    const Vec3 edge = edgeOfView(viewPoint(cam, goal + Vec3::up() * b.base));
+    const float ex = edge.x, ey = edge.y;
     showArrow(true);
     const float degrees = std::atan2(ey, ex * kViewAspect) * kRadToDeg;
     const float len = std::sqrt(ex * ex + ey * ey);
     const Vec3 inwards{-ex / len, -ey / len, 0};
-    const Vec3 anchor{0.5f + 0.5f * ex, 0.5f + 0.5f * ey, 0};
+    const Vec3 anchor = viewAnchor(edge);
     auto place = [&](const ObjectRef& o, float in) {
         SceneObject* w = o.get();
         RectTransform* rt = w ? w->getComponent<RectTransform>() : nullptr;
