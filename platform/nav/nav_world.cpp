@@ -726,7 +726,11 @@ void NavWorld::steerVelocity(Slot& s, float dt) {
         const float toGoal =
             end ? std::min(dtVdist2D(p, &s.corners[3 * (s.cornerCount - 1)]), slowDown) : slowDown;
         dtVscale(dvel, dir, s.params.speed * toGoal / slowDown);
-        avoid(s, dvel);
+        // On the last stretch an agent walks straight in: turning aside from the others
+        // standing round its destination would keep it from there.
+        const float lastStretch = neighbourRange(s.params);
+        if (!end || dtVdist2DSqr(p, &s.corners[3 * (s.cornerCount - 1)]) > dtSqr(lastStretch))
+            avoid(s, dvel);
         // Separation.
         const float range = neighbourRange(s.params);
         float w = 0;
@@ -802,11 +806,12 @@ void NavWorld::avoid(const Slot& s, float* dvel) const {
         }
     }
     if (depth <= 0) return;
+    // The turn keeps the speed: an agent goes round, it is not held back.
     const float speed = std::sqrt(speed2);
     const float strength = speed * depth * (1.0f - soonest / kAvoidSeconds);
     dtVmad(dvel, dvel, away, strength);
     const float turned2 = dtSqr(dvel[0]) + dtSqr(dvel[2]);
-    if (turned2 > speed2) dtVscale(dvel, dvel, speed / std::sqrt(turned2));
+    if (turned2 > 1e-6f) dtVscale(dvel, dvel, speed / std::sqrt(turned2));
 }
 
 // Agents that overlap are pushed apart, each by its share, in a few passes.
@@ -835,7 +840,12 @@ void NavWorld::resolveOverlaps() {
                     }
                     pen = 0.01f;
                 } else {
-                    pen = (1.0f / d) * ((reach - d) * 0.5f) * kOverlapShare;
+                    // An agent standing still makes way for one walking: it takes the whole
+                    // push (a walker would otherwise stop behind it, in a narrow way for good).
+                    const bool still = !s.following, otherStill = !o.following;
+                    const float share = still == otherStill ? 0.5f : still ? 1.0f : 0.0f;
+                    if (share == 0.0f) continue;
+                    pen = (1.0f / d) * ((reach - d) * share) * kOverlapShare;
                 }
                 dtVmad(s.disp, s.disp, diff, pen);
                 w += 1.0f;
