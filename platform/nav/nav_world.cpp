@@ -53,7 +53,7 @@ constexpr float kPartialRetrySeconds = 1.0f;
 constexpr float kTopologySeconds = 0.5f;
 // The look for a shortcut past the next corner (a ray along the mesh) is taken at every
 // kShortcutSteps-th step, agents in turn: a shortcut a few steps late is not seen.
-constexpr std::uint32_t kShortcutSteps = 4;
+constexpr std::uint32_t kShortcutSteps = 8;
 constexpr int kMaxPath = 256;        // polygons on a path
 constexpr int kPlanNodes = 4096;     // search nodes of a plan
 constexpr int kPlansPerStep = 2;     // whole plans made in one step
@@ -68,6 +68,10 @@ constexpr float kMinCornerDistance = 0.01f;
 // within this many seconds.
 constexpr float kAvoidSeconds = 1.5f;
 constexpr float kAvoidMargin = 0.2f;
+// How far the end of a path may lag behind its destination while the end is beyond the funnel.
+constexpr float kLagDistance = 2.0f;
+// One agent's path is looked over for a shorter way at every this many steps.
+constexpr std::uint32_t kTopologySteps = 2;
 
 float clampOr(float v, float lo, float fallback) {
     return std::isfinite(v) ? std::max(v, lo) : fallback;
@@ -139,6 +143,7 @@ struct NavWorld::Slot {
     bool cut = false;
     bool cornersStale = true;
     int cornerAge = 0;
+    bool endLags = false;  // the path's end was left short of a moved destination (steer())
     std::uint32_t neighbours[kMaxNeighbours] = {};
     int neighbourCount = 0;
     // The last step left the agent calm and exactly where it was, and nothing was asked of it
@@ -243,6 +248,7 @@ void NavWorld::unplace(Slot& s) {
 }
 
 void NavWorld::requestPlan(Slot& s) {
+    s.endLags = false;
     s.targetRef = s.destinationRef;
     s.targetPos[0] = s.destination->x;
     s.targetPos[1] = s.destination->y;
@@ -298,6 +304,15 @@ void NavWorld::steer(Slot& s) {
         }
         s.resting = false;
         const float target[3] = {s.destination->x, s.destination->y, s.destination->z};
+        // While the path's end lies beyond the funnel's reach it is shifted only once the
+        // destination has moved kLagDistance from it: the corners do not see it, and a
+        // shift at every step was a walk along the surface for every chaser.
+        if (s.cut && c.getLastPoly() == s.targetRef &&
+            dtVdist2DSqr(c.getTarget(), target) < dtSqr(kLagDistance)) {
+            s.endLags = true;
+            return;
+        }
+        s.endLags = false;
         if (c.moveTargetPosition(target, query_.get(), &walkFilter())) {
             // Only corners the funnel reached see the end move.
             if (!s.cut) s.cornersStale = true;
@@ -513,6 +528,11 @@ void NavWorld::update(float dt) {
         stepping_.push_back(static_cast<std::uint32_t>(i));
         dtVcopy(s.next, s.pos());
         if (s.resting && !s.steerPending) continue;  // its timers stand still
+        // The funnel reaches the path's end: an end left behind the destination catches up.
+        if (s.endLags && !s.cut) {
+            s.endLags = false;
+            s.steerPending = true;
+        }
         s.planAge += dt;
         if (s.steerPending) steer(s);
         // A path that ends short of a destination that stays put is tried again now and then.
@@ -594,11 +614,13 @@ void NavWorld::servePlans() {
 // better way along its front; the rest wait for later steps.
 void NavWorld::improveOnePath(float dt) {
     Slot* due = nullptr;
+    const bool turn = steps_ % kTopologySteps == 0;
     for (const std::uint32_t i : stepping_) {
         Slot& s = slots_[i];
         if (!s.following || s.resting) continue;
         s.topologyAge += dt;
-        if (s.topologyAge >= kTopologySeconds && (!due || s.topologyAge > due->topologyAge))
+        if (turn && s.topologyAge >= kTopologySeconds &&
+            (!due || s.topologyAge > due->topologyAge))
             due = &s;
     }
     if (!due) return;
@@ -870,8 +892,13 @@ void NavWorld::moveOnMesh(Slot& s) {
     if (std::memcmp(s.next, c.getPos(), sizeof s.next) != 0) {
         const dtPolyRef first = c.getFirstPoly();
         const int count = c.getPathCount();
+        const dtPolyRef second = count > 1 ? c.getPath()[1] : 0;
         c.movePosition(s.next, query_.get(), &walkFilter());
-        if (c.getFirstPoly() != first || c.getPathCount() != count) s.cornersStale = true;
+        // Walking on along the path keeps the corners ahead on it; anything else finds them
+        // again.
+        if (c.getFirstPoly() != first &&
+            !(c.getFirstPoly() == second && c.getPathCount() == count - 1))
+            s.cornersStale = true;
     }
     if (!s.following) c.reset(c.getFirstPoly(), c.getPos());
 }
