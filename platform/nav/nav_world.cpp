@@ -26,7 +26,6 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +33,7 @@
 #include <string>
 
 #include "platform/base/programmer_error.h"
+#include "platform/nav/nav_corridor.h"
 
 namespace triform {
 
@@ -54,7 +54,7 @@ constexpr float kTopologySeconds = 0.5f;
 // The look for a shortcut past the next corner (a ray along the mesh) is taken at every
 // kShortcutSteps-th step, agents in turn: a shortcut a few steps late is not seen.
 constexpr std::uint32_t kShortcutSteps = 8;
-constexpr int kMaxPath = 256;        // polygons on a path
+constexpr int kMaxPath = NavCorridor::kMaxPath;
 constexpr int kPlanNodes = 4096;     // search nodes of a plan
 constexpr int kPlansPerStep = 2;     // whole plans made in one step
 constexpr int kMaxCorners = 4;       // corners kept ahead of an agent
@@ -127,7 +127,7 @@ struct NavWorld::Slot {
     float planAge = 0;          // seconds of steps since that request
     // The path: made once per slot (its buffer is the only allocation an agent makes) and kept
     // when the slot is used again.
-    std::unique_ptr<dtPathCorridor> corridor;
+    std::unique_ptr<NavCorridor> corridor;
     bool following = false;   // the agent walks its corridor to `targetPos`
     bool planQueued = false;  // in planQueue_
     dtPolyRef targetRef = 0;  // the destination the corridor leads to
@@ -154,7 +154,7 @@ struct NavWorld::Slot {
     dtPolyRef firstBefore = 0;
     int pathCountBefore = 0;
 
-    const float* pos() const { return corridor->getPos(); }
+    const float* pos() const { return corridor->pos(); }
     // Nothing to do: no corner to steer to, no motion, no neighbour, no plan under way.
     bool calm() const {
         return onMesh && (!following || cornerCount == 0) && !planQueued && !steerPending &&
@@ -276,7 +276,7 @@ void NavWorld::halt(Slot& s) {
     s.cornerCount = 0;
     dtVset(s.vel, 0, 0, 0);
     dtVset(s.dvel, 0, 0, 0);
-    if (s.onMesh) s.corridor->reset(s.corridor->getFirstPoly(), s.pos());
+    if (s.onMesh) s.corridor->reset(s.corridor->first(), s.pos());
 }
 
 // Points the agent at the slot's destination. A destination that moves every step must not
@@ -295,10 +295,10 @@ void NavWorld::steer(Slot& s) {
             return;
         }
     } else if (moved <= std::max(kReplanDistance, kShiftShare * ahead) && s.following) {
-        dtPathCorridor& c = *s.corridor;
+        NavCorridor& c = *s.corridor;
         // A plan that ends short of its destination (none reaches it) is kept a while: planning
         // again at every step would end short again, at much the same place.
-        if (c.getLastPoly() != s.targetRef && s.planAge < kPartialPlanSeconds) {
+        if (c.last() != s.targetRef && s.planAge < kPartialPlanSeconds) {
             s.steerPending = true;  // look again at the next step, if the destination stays
             return;
         }
@@ -307,18 +307,18 @@ void NavWorld::steer(Slot& s) {
         // While the path's end lies beyond the funnel's reach it is shifted only once the
         // destination has moved kLagDistance from it: the corners do not see it, and a
         // shift at every step was a walk along the surface for every chaser.
-        if (s.cut && c.getLastPoly() == s.targetRef &&
-            dtVdist2DSqr(c.getTarget(), target) < dtSqr(kLagDistance)) {
+        if (s.cut && c.last() == s.targetRef &&
+            dtVdist2DSqr(c.target(), target) < dtSqr(kLagDistance)) {
             s.endLags = true;
             return;
         }
         s.endLags = false;
-        if (c.moveTargetPosition(target, query_.get(), &walkFilter())) {
+        if (c.moveTarget(target, *query_, walkFilter())) {
             // Only corners the funnel reached see the end move.
             if (!s.cut) s.cornersStale = true;
-            const float* end = c.getTarget();
+            const float* end = c.target();
             if (dtVdist2DSqr(end, target) < 1e-6f) {
-                s.targetRef = c.getLastPoly();
+                s.targetRef = c.last();
                 dtVcopy(s.targetPos, end);
                 return;
             }
@@ -342,10 +342,9 @@ NavAgentId NavWorld::addAgent(Vec3 position, const NavAgentParams& params) {
         gridNext_.resize(slots_.size());
     }
     Slot& s = slots_[index];
-    std::unique_ptr<dtPathCorridor> corridor = std::move(s.corridor);
+    std::unique_ptr<NavCorridor> corridor = std::move(s.corridor);
     if (!corridor) {
-        corridor = std::make_unique<dtPathCorridor>();
-        corridor->init(kMaxPath);
+        corridor = std::make_unique<NavCorridor>();
     }
     const std::uint32_t generation = s.generation;
     s = Slot{};
@@ -481,14 +480,14 @@ float NavWorld::remainingDistance(NavAgentId id) const {
     if (!s || !s->destination) return 0.0f;
     const Vec3 from = position(id);
     if (!s->onMesh || !query_ || !s->following) return distance(from, *s->destination);
-    const dtPathCorridor& c = *s->corridor;
-    const int polyCount = c.getPathCount();
+    const NavCorridor& c = *s->corridor;
+    const int polyCount = c.count();
     if (polyCount == 0) return distance(from, *s->destination);
-    const Vec3 end = toVec(c.getTarget());
+    const Vec3 end = toVec(c.target());
     const int maxCorners = polyCount + 2;
     std::vector<float> corners(static_cast<std::size_t>(3 * maxCorners));
     int cornerCount = 0;
-    if (dtStatusFailed(query_->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), polyCount,
+    if (dtStatusFailed(query_->findStraightPath(c.pos(), c.target(), c.path(), polyCount,
                                                 corners.data(), nullptr, nullptr, &cornerCount,
                                                 maxCorners)))
         return distance(from, *s->destination);
@@ -536,7 +535,7 @@ void NavWorld::update(float dt) {
         s.planAge += dt;
         if (s.steerPending) steer(s);
         // A path that ends short of a destination that stays put is tried again now and then.
-        if (s.following && !s.planQueued && s.corridor->getLastPoly() != s.targetRef &&
+        if (s.following && !s.planQueued && s.corridor->last() != s.targetRef &&
             s.planAge >= kPartialRetrySeconds)
             requestPlan(s);
     }
@@ -551,16 +550,14 @@ void NavWorld::update(float dt) {
         }
         s.calmBefore = s.calm();
         dtVcopy(s.posBefore, s.pos());
-        s.firstBefore = s.corridor->getFirstPoly();
-        s.pathCountBefore = s.corridor->getPathCount();
+        s.firstBefore = s.corridor->first();
+        s.pathCountBefore = s.corridor->count();
         if (s.following) {
             // The shortcut look, in turns; then the corners, if they are due.
             if (s.cornerCount > 0 && (steps_ + i) % kShortcutSteps == 0) {
-                const int before = s.corridor->getPathCount();
                 const float* next = &s.corners[3 * std::min(1, s.cornerCount - 1)];
-                s.corridor->optimizePathVisibility(next, shortcutRange(s.params), query_.get(),
-                                                   &walkFilter());
-                if (s.corridor->getPathCount() != before) s.cornersStale = true;
+                if (s.corridor->shortcut(next, shortcutRange(s.params), *query_, walkFilter()))
+                    s.cornersStale = true;
             }
             findCorners(s);
         }
@@ -573,8 +570,8 @@ void NavWorld::update(float dt) {
         moveOnMesh(s);
         s.resting = s.calmBefore && s.calm() &&
                     std::memcmp(s.pos(), s.posBefore, sizeof s.posBefore) == 0 &&
-                    s.corridor->getFirstPoly() == s.firstBefore &&
-                    s.corridor->getPathCount() == s.pathCountBefore;
+                    s.corridor->first() == s.firstBefore &&
+                    s.corridor->count() == s.pathCountBefore;
     }
     ++steps_;
 }
@@ -588,10 +585,10 @@ void NavWorld::servePlans() {
         ++served;
         s.planQueued = false;
         ++plans_;
-        dtPathCorridor& c = *s.corridor;
+        NavCorridor& c = *s.corridor;
         int count = 0;
         const dtStatus status =
-            query_->findPath(c.getFirstPoly(), s.targetRef, c.getPos(), s.targetPos, &walkFilter(),
+            query_->findPath(c.first(), s.targetRef, c.pos(), s.targetPos, &walkFilter(),
                              planPath_.data(), &count, kMaxPath);
         float end[3];
         dtVcopy(end, s.targetPos);
@@ -602,7 +599,7 @@ void NavWorld::servePlans() {
             halt(s);  // nothing to walk; the next destination asked for tries again
             continue;
         }
-        c.setCorridor(end, planPath_.data(), count);
+        c.set(end, planPath_.data(), count);
         s.following = true;
         s.cornersStale = true;
         s.topologyAge = 0;
@@ -624,12 +621,8 @@ void NavWorld::improveOnePath(float dt) {
             due = &s;
     }
     if (!due) return;
-    const int before = due->corridor->getPathCount();
-    const dtPolyRef first = due->corridor->getFirstPoly();
-    due->corridor->optimizePathTopology(query_.get(), &walkFilter());
+    if (due->corridor->improve(*query_, walkFilter())) due->cornersStale = true;
     due->topologyAge = 0;
-    if (due->corridor->getPathCount() != before || due->corridor->getFirstPoly() != first)
-        due->cornersStale = true;
 }
 
 // Each agent's nearest others within its neighbour range (and overlapping in height), through
@@ -707,14 +700,14 @@ void NavWorld::findCorners(Slot& s) {
     s.cornersStale = false;
     s.cornerAge = 0;
     ++cornerSearches_;
-    const dtPathCorridor& c = *s.corridor;
-    const int count = std::min(c.getPathCount(), kFunnelPolygons);
-    s.cut = count < c.getPathCount();
+    const NavCorridor& c = *s.corridor;
+    const int count = std::min(c.count(), kFunnelPolygons);
+    s.cut = count < c.count();
     int n = 0;
-    query_->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), count, s.corners,
+    query_->findStraightPath(c.pos(), c.target(), c.path(), count, s.corners,
                              s.cornerFlags, nullptr, &n, kMaxCorners);
     int drop = 0;
-    while (drop < n && dtVdist2DSqr(&s.corners[3 * drop], c.getPos()) <=
+    while (drop < n && dtVdist2DSqr(&s.corners[3 * drop], c.pos()) <=
                            dtSqr(kMinCornerDistance))
         ++drop;
     if (drop > 0) {
@@ -888,19 +881,19 @@ void NavWorld::resolveOverlaps() {
 // Walks the agent from where it stood to where the step took it, along the mesh: it stops at
 // walls and the mesh's edges and stays on the surface. The path's front follows.
 void NavWorld::moveOnMesh(Slot& s) {
-    dtPathCorridor& c = *s.corridor;
-    if (std::memcmp(s.next, c.getPos(), sizeof s.next) != 0) {
-        const dtPolyRef first = c.getFirstPoly();
-        const int count = c.getPathCount();
-        const dtPolyRef second = count > 1 ? c.getPath()[1] : 0;
-        c.movePosition(s.next, query_.get(), &walkFilter());
+    NavCorridor& c = *s.corridor;
+    if (std::memcmp(s.next, c.pos(), sizeof s.next) != 0) {
+        const dtPolyRef first = c.first();
+        const int count = c.count();
+        const dtPolyRef second = count > 1 ? c.path()[1] : 0;
+        c.movePosition(s.next, *query_, walkFilter());
         // Walking on along the path keeps the corners ahead on it; anything else finds them
         // again.
-        if (c.getFirstPoly() != first &&
-            !(c.getFirstPoly() == second && c.getPathCount() == count - 1))
+        if (c.first() != first &&
+            !(c.first() == second && c.count() == count - 1))
             s.cornersStale = true;
     }
-    if (!s.following) c.reset(c.getFirstPoly(), c.getPos());
+    if (!s.following) c.reset(c.first(), c.pos());
 }
 
 }  // namespace triform
