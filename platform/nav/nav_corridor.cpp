@@ -1,6 +1,7 @@
 #include "platform/nav/nav_corridor.h"
 
 #include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
@@ -34,9 +35,34 @@ bool NavCorridor::movePosition(const float* to, const dtNavMeshQuery& query,
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int visitedCount = 0;
-    if (dtStatusFailed(query.moveAlongSurface(path_[0], pos_, to, &filter, result, visited,
-                                              &visitedCount, kMaxVisited)))
+    // A move that ends inside the agent's polygon is the move itself, as the walk along the
+    // surface would find at its first look.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    const dtNavMesh* mesh = query.getAttachedNavMesh();
+    bool inside = false, flat = false;
+    float flatHeight = 0;
+    if (mesh && dtStatusSucceed(mesh->getTileAndPolyByRef(path_[0], &tile, &poly)) &&
+        (poly->flags & filter.getIncludeFlags()) != 0 &&
+        (poly->flags & filter.getExcludeFlags()) == 0) {
+        float verts[3 * DT_VERTS_PER_POLYGON];
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&verts[3 * i], &tile->verts[3 * poly->verts[i]]);
+        inside = dtPointInPolygon(to, verts, poly->vertCount);
+        // A flat polygon with no detail of its own: the surface's height is its corners'.
+        const auto index = static_cast<std::size_t>(poly - tile->polys);
+        flat = tile->detailMeshes && tile->detailMeshes[index].vertCount == 0;
+        flatHeight = verts[1];
+        for (int i = 1; flat && i < poly->vertCount; ++i) flat = verts[3 * i + 1] == flatHeight;
+    }
+    if (inside) {
+        dtVcopy(result, to);
+        visited[0] = path_[0];
+        visitedCount = 1;
+    } else if (dtStatusFailed(query.moveAlongSurface(path_[0], pos_, to, &filter, result, visited,
+                                                     &visitedCount, kMaxVisited))) {
         return false;
+    }
     const bool stayed = visitedCount == 1 && visited[0] == path_[0];
     const bool onward =
         visitedCount == 2 && count_ > 1 && visited[0] == path_[0] && visited[1] == path_[1];
@@ -48,7 +74,11 @@ bool NavCorridor::movePosition(const float* to, const dtNavMeshQuery& query,
         count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPath, visited, visitedCount);
     }
     float h = pos_[1];
-    query.getPolyHeight(path_[0], result, &h);
+    if (inside && flat) {
+        h = flatHeight;  // what the height look-up gives, bit for bit, without the look-up
+    } else {
+        query.getPolyHeight(path_[0], result, &h);
+    }
     result[1] = h;
     dtVcopy(pos_, result);
     return true;
@@ -94,8 +124,8 @@ bool NavCorridor::improve(dtNavMeshQuery& query, const dtQueryFilter& filter) {
     int foundCount = 0;
     query.initSlicedFindPath(path_[0], last(), pos_, target_, &filter);
     query.updateSlicedFindPath(kImproveIterations, nullptr);
-    const dtStatus status = query.finalizeSlicedFindPathPartial(path_.data(), count_, found,
-                                                                &foundCount, kMaxShortcut);
+    const dtStatus status =
+        query.finalizeSlicedFindPathPartial(path_.data(), count_, found, &foundCount, kMaxShortcut);
     if (!dtStatusSucceed(status) || foundCount <= 0) return false;
     const int before = count_;
     const std::uint32_t front = path_[0];

@@ -44,7 +44,9 @@ public:
     const std::uint32_t* path() const { return path_.data(); }
     int count() const { return count_; }
     std::uint32_t first() const { return count_ > 0 ? path_[0] : 0; }
-    std::uint32_t last() const { return count_ > 0 ? path_[static_cast<std::size_t>(count_ - 1)] : 0; }
+    std::uint32_t last() const {
+        return count_ > 0 ? path_[static_cast<std::size_t>(count_ - 1)] : 0;
+    }
 
 private:
     float pos_[3] = {0, 0, 0};

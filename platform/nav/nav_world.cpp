@@ -58,8 +58,8 @@ constexpr int kMaxPath = NavCorridor::kMaxPath;
 constexpr int kPlanNodes = 4096;     // search nodes of a plan
 constexpr int kPlansPerStep = 2;     // whole plans made in one step
 constexpr int kMaxCorners = 4;       // corners kept ahead of an agent
-constexpr int kFunnelPolygons = 16;  // polygons of the path's front the funnel looks at
-constexpr int kCornerSteps = 8;      // corners are found again at least this often
+constexpr int kFunnelPolygons = 10;  // polygons of the path's front the funnel looks at
+constexpr int kCornerSteps = 12;     // corners are found again at least this often
 constexpr int kMaxNeighbours = 6;    // nearest agents each agent keeps apart from
 constexpr int kOverlapPasses = 4;
 constexpr float kOverlapShare = 0.7f;  // of an overlap resolved in one pass
@@ -70,6 +70,10 @@ constexpr float kAvoidSeconds = 1.5f;
 constexpr float kAvoidMargin = 0.2f;
 // How far the end of a path may lag behind its destination while the end is beyond the funnel.
 constexpr float kLagDistance = 2.0f;
+// A path's end that moved less than this since the corners were found leaves them as they are.
+constexpr float kEndShift = 0.3f;
+// Each agent's neighbours are looked for at every this many steps, agents in turn.
+constexpr std::uint32_t kNeighbourSteps = 2;
 // One agent's path is looked over for a shorter way at every this many steps.
 constexpr std::uint32_t kTopologySteps = 2;
 
@@ -143,9 +147,12 @@ struct NavWorld::Slot {
     bool cut = false;
     bool cornersStale = true;
     int cornerAge = 0;
-    bool endLags = false;  // the path's end was left short of a moved destination (steer())
+    bool endLags = false;
+    float cornersEnd[3] = {0, 0, 0};  // the path's end when the corners were found  // the path's
+                                      // end was left short of a moved destination (steer())
     std::uint32_t neighbours[kMaxNeighbours] = {};
     int neighbourCount = 0;
+    bool neighboursDue = true;  // its list is looked for at the next step, whoever's turn
     // The last step left the agent calm and exactly where it was, and nothing was asked of it
     // since: the next step would do the same (see update()).
     bool resting = false;
@@ -229,6 +236,7 @@ void NavWorld::place(Slot& s) {
     s.cornerCount = 0;
     s.cornersStale = true;
     s.neighbourCount = 0;
+    s.neighboursDue = true;
     dtVset(s.vel, 0, 0, 0);
     dtVset(s.dvel, 0, 0, 0);
     s.steerPending = s.destination.has_value() && s.destinationRef != 0;
@@ -314,8 +322,10 @@ void NavWorld::steer(Slot& s) {
         }
         s.endLags = false;
         if (c.moveTarget(target, *query_, walkFilter())) {
-            // Only corners the funnel reached see the end move.
-            if (!s.cut) s.cornersStale = true;
+            // Only corners the funnel reached see the end move, and only a move of some size
+            // is worth a new funnel (an agent within reach of the end finds it anyway).
+            if (!s.cut && dtVdist2DSqr(c.target(), s.cornersEnd) > dtSqr(kEndShift))
+                s.cornersStale = true;
             const float* end = c.target();
             if (dtVdist2DSqr(end, target) < 1e-6f) {
                 s.targetRef = c.last();
@@ -587,9 +597,8 @@ void NavWorld::servePlans() {
         ++plans_;
         NavCorridor& c = *s.corridor;
         int count = 0;
-        const dtStatus status =
-            query_->findPath(c.first(), s.targetRef, c.pos(), s.targetPos, &walkFilter(),
-                             planPath_.data(), &count, kMaxPath);
+        const dtStatus status = query_->findPath(c.first(), s.targetRef, c.pos(), s.targetPos,
+                                                 &walkFilter(), planPath_.data(), &count, kMaxPath);
         float end[3];
         dtVcopy(end, s.targetPos);
         if (dtStatusFailed(status) || count == 0 ||
@@ -616,8 +625,7 @@ void NavWorld::improveOnePath(float dt) {
         Slot& s = slots_[i];
         if (!s.following || s.resting) continue;
         s.topologyAge += dt;
-        if (turn && s.topologyAge >= kTopologySeconds &&
-            (!due || s.topologyAge > due->topologyAge))
+        if (turn && s.topologyAge >= kTopologySeconds && (!due || s.topologyAge > due->topologyAge))
             due = &s;
     }
     if (!due) return;
@@ -630,8 +638,7 @@ void NavWorld::improveOnePath(float dt) {
 // round the agent.
 void NavWorld::findNeighbours() {
     float cell = 0.1f;
-    for (const std::uint32_t i : stepping_)
-        cell = std::max(cell, neighbourRange(slots_[i].params));
+    for (const std::uint32_t i : stepping_) cell = std::max(cell, neighbourRange(slots_[i].params));
     gridCell_ = cell;
     std::size_t buckets = 64;
     while (buckets < 2 * stepping_.size()) buckets *= 2;
@@ -640,8 +647,8 @@ void NavWorld::findNeighbours() {
     std::fill(gridHead_.begin(), gridHead_.begin() + static_cast<std::ptrdiff_t>(mask + 1), -1);
     const auto cellOf = [cell](float v) { return static_cast<int>(std::floor(v / cell)); };
     const auto bucket = [mask](int cx, int cz) {
-        const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^
-                       static_cast<std::uint32_t>(cz) * 19349663u;
+        const auto h =
+            static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
         return static_cast<std::size_t>(h) & mask;
     };
     for (const std::uint32_t i : stepping_) {
@@ -652,6 +659,11 @@ void NavWorld::findNeighbours() {
     }
     for (const std::uint32_t i : stepping_) {
         Slot& s = slots_[i];
+        // Half the agents a step: a list a step old still names the agents in reach (a step
+        // moves an agent a few hundredths of the range), and each use of it reads where they
+        // are now.
+        if ((i + steps_) % kNeighbourSteps != 0 && !s.neighboursDue) continue;
+        s.neighboursDue = false;
         const float* p = s.pos();
         const float range = neighbourRange(s.params);
         float dist[kMaxNeighbours];
@@ -694,8 +706,8 @@ void NavWorld::findNeighbours() {
 // The funnel along the front of the path, when the corners are due: the corners ahead, the
 // ones nearer than kMinCornerDistance dropped.
 void NavWorld::findCorners(Slot& s) {
-    const bool near = s.cornerCount > 0 &&
-                      dtVdist2DSqr(s.pos(), s.corners) < dtSqr(s.params.radius);
+    const bool near =
+        s.cornerCount > 0 && dtVdist2DSqr(s.pos(), s.corners) < dtSqr(s.params.radius);
     if (!s.cornersStale && !near && ++s.cornerAge < kCornerSteps) return;
     s.cornersStale = false;
     s.cornerAge = 0;
@@ -703,12 +715,12 @@ void NavWorld::findCorners(Slot& s) {
     const NavCorridor& c = *s.corridor;
     const int count = std::min(c.count(), kFunnelPolygons);
     s.cut = count < c.count();
+    dtVcopy(s.cornersEnd, c.target());
     int n = 0;
-    query_->findStraightPath(c.pos(), c.target(), c.path(), count, s.corners,
-                             s.cornerFlags, nullptr, &n, kMaxCorners);
+    query_->findStraightPath(c.pos(), c.target(), c.path(), count, s.corners, s.cornerFlags,
+                             nullptr, &n, kMaxCorners);
     int drop = 0;
-    while (drop < n && dtVdist2DSqr(&s.corners[3 * drop], c.pos()) <=
-                           dtSqr(kMinCornerDistance))
+    while (drop < n && dtVdist2DSqr(&s.corners[3 * drop], c.pos()) <= dtSqr(kMinCornerDistance))
         ++drop;
     if (drop > 0) {
         std::memmove(s.corners, s.corners + 3 * drop, sizeof(float) * 3 * (n - drop));
@@ -736,8 +748,7 @@ void NavWorld::steerVelocity(Slot& s, float dt) {
         float dir[3] = {dir0[0] - dir1[0] * len0 * 0.5f, 0, dir0[2] - dir1[2] * len0 * 0.5f};
         dtVnormalize(dir);
         const float slowDown = s.params.radius * 2;
-        const bool end =
-            !s.cut && (s.cornerFlags[s.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0;
+        const bool end = !s.cut && (s.cornerFlags[s.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0;
         const float toGoal =
             end ? std::min(dtVdist2D(p, &s.corners[3 * (s.cornerCount - 1)]), slowDown) : slowDown;
         dtVscale(dvel, dir, s.params.speed * toGoal / slowDown);
@@ -751,7 +762,9 @@ void NavWorld::steerVelocity(Slot& s, float dt) {
         float w = 0;
         float push[3] = {0, 0, 0};
         for (int j = 0; j < s.neighbourCount; ++j) {
-            const float* q = slots_[s.neighbours[j]].pos();
+            const Slot& o = slots_[s.neighbours[j]];
+            if (!o.onMesh) continue;  // gone since its list was made
+            const float* q = o.pos();
             float diff[3] = {p[0] - q[0], 0, p[2] - q[2]};
             const float d2 = dtVlenSqr(diff);
             if (d2 < 0.00001f || d2 > dtSqr(range)) continue;
@@ -796,6 +809,7 @@ void NavWorld::avoid(const Slot& s, float* dvel) const {
     for (int j = 0; j < s.neighbourCount; ++j) {
         const std::uint32_t k = s.neighbours[j];
         const Slot& o = slots_[k];
+        if (!o.onMesh) continue;
         const float* q = o.pos();
         const float d[2] = {q[0] - p[0], q[2] - p[2]};
         const float v[2] = {dvel[0] - o.vel[0], dvel[2] - o.vel[2]};
@@ -840,6 +854,7 @@ void NavWorld::resolveOverlaps() {
             for (int j = 0; j < s.neighbourCount; ++j) {
                 const std::uint32_t k = s.neighbours[j];
                 const Slot& o = slots_[k];
+                if (!o.onMesh) continue;
                 float diff[3] = {s.next[0] - o.next[0], 0, s.next[2] - o.next[2]};
                 const float reach = s.params.radius + o.params.radius;
                 float d = dtVlenSqr(diff);
@@ -889,8 +904,7 @@ void NavWorld::moveOnMesh(Slot& s) {
         c.movePosition(s.next, *query_, walkFilter());
         // Walking on along the path keeps the corners ahead on it; anything else finds them
         // again.
-        if (c.first() != first &&
-            !(c.first() == second && c.count() == count - 1))
+        if (c.first() != first && !(c.first() == second && c.count() == count - 1))
             s.cornersStale = true;
     }
     if (!s.following) c.reset(c.first(), c.pos());
