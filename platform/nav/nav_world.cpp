@@ -68,6 +68,8 @@ constexpr float kMinCornerDistance = 0.01f;
 // within this many seconds.
 constexpr float kAvoidSeconds = 1.5f;
 constexpr float kAvoidMargin = 0.2f;
+// Agents this near to touching count as touching.
+constexpr float kContactMargin = 0.05f;
 // How far the end of a path may lag behind its destination while the end is beyond the funnel.
 constexpr float kLagDistance = 2.0f;
 // A path's end that moved less than this since the corners were found leaves them as they are.
@@ -778,6 +780,18 @@ void NavWorld::steerVelocity(Slot& s, float dt) {
             const float speed2 = dtVlenSqr(dvel);
             const float wanted2 = dtSqr(s.params.speed);
             if (speed2 > wanted2) dtVscale(dvel, dvel, wanted2 / speed2);
+        }
+        // No pressing on: towards a neighbour it touches an agent wants no motion (a crowd
+        // closing on one point would otherwise squeeze into itself).
+        for (int j = 0; j < s.neighbourCount; ++j) {
+            const Slot& o = slots_[s.neighbours[j]];
+            if (!o.onMesh) continue;
+            const float* q = o.pos();
+            const float n[3] = {q[0] - p[0], 0, q[2] - p[2]};
+            const float d = dtVlen(n);
+            if (d < 1e-4f || d > s.params.radius + o.params.radius + kContactMargin) continue;
+            const float towards = (dvel[0] * n[0] + dvel[2] * n[2]) / d;
+            if (towards > 0) dtVmad(dvel, dvel, n, -towards / d);
         }
     }
     dtVcopy(s.dvel, dvel);
