@@ -781,11 +781,12 @@ void NavWorld::steerVelocity(Slot& s, float dt) {
             const float wanted2 = dtSqr(s.params.speed);
             if (speed2 > wanted2) dtVscale(dvel, dvel, wanted2 / speed2);
         }
-        // No pressing on: towards a neighbour it touches an agent wants no motion (a crowd
-        // closing on one point would otherwise squeeze into itself).
+        // No pressing on: towards a walking neighbour it touches an agent wants no motion (a
+        // crowd closing on one point would otherwise squeeze into itself). One standing still
+        // is walked into: it makes way (resolveOverlaps()).
         for (int j = 0; j < s.neighbourCount; ++j) {
             const Slot& o = slots_[s.neighbours[j]];
-            if (!o.onMesh) continue;
+            if (!o.onMesh || !o.following) continue;
             const float* q = o.pos();
             const float n[3] = {q[0] - p[0], 0, q[2] - p[2]};
             const float d = dtVlen(n);
