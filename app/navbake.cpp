@@ -68,6 +68,10 @@ bool loadLevels(const fs::path& scenes, const fs::path& folder, bool bake) {
     options.dataDir = data.path();
     options.navMeshDir = folder;
     GameApp app(options);
+    // Errors (a refused baked file, a scene that does not load) are shown as they come.
+    app.world().journal().setSink([](const std::string& line) {
+        if (line.rfind("log-error ", 0) == 0) std::cerr << line << "\n";
+    });
     NavMeshStore& store = NavMeshStore::global();
     store.clear();
     store.setBakedFolder(folder, bake);
