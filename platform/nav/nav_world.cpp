@@ -2,26 +2,29 @@
 
 // Sections: agent slots; agent calls; the step.
 //
-// The step is our own, built on Detour's path corridor (dtPathCorridor: the agent's path as a
-// list of polygons, kept between steps, moved along the surface) and its query (path search,
-// funnel, rays). It replaced Detour's crowd, whose step cost a crowd of 64 enemies chasing the
-// player down a long road most of a frame: every agent's corners were found at every step by a
-// funnel along its whole path (a road with few turns has fewer than four corners on it, and the
-// funnel then walks to the path's end), and every agent sampled velocities against its
-// neighbours and the walls. Here:
-// - corners are kept between steps and found again only when the front of the path changes (the
-//   agent enters another polygon, its path is planned or shortened, or its end moves while it
-//   is in reach of the funnel), when the agent comes near its first corner, or every
+// The step is our own, built on our path corridor (NavCorridor: the agent's path as a list of
+// polygons, kept between steps, moved along the surface) and Detour's query (path search,
+// funnel, rays, the walk along the surface). It replaced Detour's crowd, whose step cost a crowd
+// of 64 enemies chasing the player down a long road most of a frame: every agent's corners were
+// found at every step by a funnel along its whole path (a road with few turns has fewer than
+// four corners on it, and the funnel then walks to the path's end), and every agent sampled
+// velocities against its neighbours and the walls. Here:
+// - corners are kept between steps and found again only when the path changes other than by
+//   the agent walking on along it (a plan, a shortcut, a better way, an end moved within the
+//   funnel's reach, a push off the path), when the agent comes near its first corner, or every
 //   kCornerSteps steps; and the funnel looks at the first kFunnelPolygons polygons only;
-// - agents keep apart by Detour's separation and overlap resolution alone: no sampled
-//   avoidance. The path keeps them off walls, the walk along the surface never leaves the mesh
-//   nor crosses a wall, and agents that chase one target all walk the same way, where sampling
-//   mostly matters for agents that meet head on;
+// - while a path's end lies beyond the funnel it lags a moving destination by up to
+//   kLagDistance (no walk along the surface at every step for every chaser);
+// - agents keep apart by Detour's separation and overlap resolution, a turn aside from the
+//   neighbour they would soonest run into, no pressing on into a walking neighbour they touch,
+//   and agents standing still making way for walkers. No sampled avoidance: the path keeps them
+//   off walls, and the walk along the surface never leaves the mesh nor crosses a wall;
 // - plans are whole searches, kPlansPerStep a step, first asked first served;
-// - neighbours come from a grid of our own, built once a step.
-// Because of this the agents walk other tracks than they did on Detour's crowd: near the same
-// lines (the same paths, the same steering onto the next corners, the same separation), but not
-// bit for bit. The game's enemies still chase along the mesh, round walls and holes, apart.
+// - neighbours come from a grid of our own, each agent's list made again every other step.
+// Because of this the agents walk other tracks than they did on Detour's crowd, at every
+// crowd size: near the same lines (the same paths, the same steering onto the next corners, the
+// same separation), but not bit for bit. What a player sees stays: enemies chase along the
+// mesh, round walls and holes, apart, and stop where the game stops them.
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -641,7 +644,6 @@ void NavWorld::improveOnePath(float dt) {
 void NavWorld::findNeighbours() {
     float cell = 0.1f;
     for (const std::uint32_t i : stepping_) cell = std::max(cell, neighbourRange(slots_[i].params));
-    gridCell_ = cell;
     std::size_t buckets = 64;
     while (buckets < 2 * stepping_.size()) buckets *= 2;
     if (gridHead_.size() < buckets) gridHead_.resize(buckets);

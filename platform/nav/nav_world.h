@@ -13,23 +13,26 @@
 //   placed again. Destinations snap within NavMesh::kDefaultSnapDistance.
 // - setDestination may be called every step with a moving target: the agent keeps following the
 //   path it has and shifts its end, planning anew only when the target has moved far (for the walk
-//   ahead) or the shifted path would be blocked. A new path is ready within a few steps; until then
-//   the agent heads along the best partial path. When no path reaches the destination the agent
-//   walks to the nearest point it can reach, planned anew every half second (or at once when the
-//   destination moved far).
+//   ahead) or the shifted path would be blocked. While the end lies far ahead on the path it may
+//   lag the target by up to 2 units; it catches up before the agent comes near it. When no path
+//   reaches the destination the agent walks to the nearest point it can reach, planned anew
+//   every half second while the destination moves (or at once when it moved far), and every
+//   second while it stays.
 // - A stopped agent halts at once and stays put (unless another agent shoves it) but keeps its
 //   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
 //   lowering the speed caps the current velocity at once.
 // - Near its destination an agent walks straight in and comes to rest on it, even at the mesh's
 //   edge. Agents keep apart by separation (a push away from each neighbour in reach, stronger
-//   the nearer) and by resolving overlaps; they do not sample velocities against each other.
+//   the nearer), by turning aside from the neighbour they would soonest run into (not on the
+//   last stretch to the destination), by not pressing on into a walking neighbour they touch,
+//   and by resolving overlaps, in which an agent standing still makes way for one walking.
 // - Plans are made a few per step, first asked first served; an agent waiting for one walks on
 //   along the path it has (a new agent waits where it stands).
 // - An agent at rest (nothing to steer to, no motion, no other agent near, nothing asked of it
 //   since it came to rest) sits out of the step: its result would be the same again, and its
 //   timers (the partial-plan retry, the look for a shorter way) stand still while it rests.
 //   Positions are the same, bit for bit, as when every agent is stepped (setSitOutResting).
-// - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
+// - A disabled agent leaves the mesh: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
 // - Calls with a handle of a removed agent do nothing and read as zero, false or nothing, and are
@@ -123,7 +126,7 @@ public:
 
     /// Advances every agent by `dt` seconds (nothing for dt <= 0).
     void update(float dt);
-    /// Whether agents at rest sit out of the crowd's step (true, the default) or every agent is
+    /// Whether agents at rest sit out of the step (true, the default) or every agent is
     /// stepped; the positions are the same either way. For tests and benchmarks that compare.
     void setSitOutResting(bool on) { sitOut_ = on; }
     /// Agent steps left out of the step so far because the agent was at rest.
@@ -173,7 +176,6 @@ private:
     std::vector<std::uint32_t> stepping_;   // slots on the mesh in the step under way
     // The neighbour grid: a hash of square cells, each a list of slots through gridNext_.
     std::vector<int> gridHead_, gridNext_;
-    float gridCell_ = 1;
     std::size_t agentCount_ = 0;
     std::uint32_t steps_ = 0;  // updates so far, to take turns at the costlier looks
     bool sitOut_ = true;
