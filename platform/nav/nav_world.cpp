@@ -567,7 +567,9 @@ void NavWorld::update(float dt) {
         dtVcopy(s.posBefore, s.pos());
         s.firstBefore = s.corridor->first();
         s.pathCountBefore = s.corridor->count();
-        if (s.following) {
+        // A resting agent's corners are as they were (and their age stands still with its
+        // timers, so that it counts the same whether it sits out or not).
+        if (s.following && !s.resting) {
             // The shortcut look, in turns; then the corners, if they are due.
             if (s.cornerCount > 0 && (steps_ + i) % kShortcutSteps == 0) {
                 const float* next = &s.corners[3 * std::min(1, s.cornerCount - 1)];
