@@ -126,11 +126,11 @@ void deck(Mesh& mesh, V3 size, const Woods& w) {
 
 /// A stack of crates filling `size` (standing on its bottom, centred), each about 1.5 m: a dark
 /// core for the seams, and on every outer face a crate's boards, frame and brace.
-void crateStack(Mesh& mesh, V3 size, int wood, int woodLight, int seam) {
+void crateStack(Mesh& mesh, V3 size, int wood, int woodAged, int woodLight, int seam) {
     const int nx = std::max(1, static_cast<int>(std::lround(size.x / 1.5f))),
               ny = std::max(1, static_cast<int>(std::lround(size.y / 1.5f))),
               nz = std::max(1, static_cast<int>(std::lround(size.z / 1.5f)));
-    const V3 h = size * 0.5f, inset{0.04f, 0.04f, 0.04f};
+    const V3 h = size * 0.5f, inset{0.06f, 0.06f, 0.06f};
     block(mesh, {}, size - inset * 2, seam);
     const V3 cell{size.x / static_cast<float>(nx), size.y / static_cast<float>(ny),
                   size.z / static_cast<float>(nz)};
@@ -138,12 +138,12 @@ void crateStack(Mesh& mesh, V3 size, int wood, int woodLight, int seam) {
     // `b` its half extents across.
     const auto crateFace = [&](V3 o, V3 n, V3 a, V3 b, unsigned id) {
         const float frame = 0.12f;
-        const int board = scatter(id) % 3 == 0 ? woodLight : wood;
-        const V3 in = o - n * 0.03f;
+        const int board = scatter(id) % 3 == 0 ? woodAged : wood;
+        const V3 in = o - n * 0.05f;
         facing(mesh, {in - a - b, in + a - b, in + a + b, in - a + b}, n, board);
         // Two seams between the boards.
         for (float t : {-1.0f / 3, 1.0f / 3}) {
-            const V3 c = o - n * 0.025f + b * t, w = unit(b) * 0.015f;
+            const V3 c = o - n * 0.035f + b * t, w = unit(b) * 0.015f;
             facing(mesh, {c - a - w, c + a - w, c + a + w, c - a + w}, n, seam);
         }
         // The frame: four boards round the edge, standing proud of the boards.
@@ -157,8 +157,8 @@ void crateStack(Mesh& mesh, V3 size, int wood, int woodLight, int seam) {
                    woodLight);
         }
         // The brace: corner to corner inside the frame.
-        const V3 d0 = o - (ua * (la - frame)) - (ub * (lb - frame)) - n * 0.01f;
-        const V3 d1 = o + (ua * (la - frame)) + (ub * (lb - frame)) - n * 0.01f;
+        const V3 d0 = o - (ua * (la - frame)) - (ub * (lb - frame)) - n * 0.015f;
+        const V3 d1 = o + (ua * (la - frame)) + (ub * (lb - frame)) - n * 0.015f;
         const V3 across = unit(cross(n, d1 - d0)) * 0.06f;
         facing(mesh, {d0 - across, d1 - across, d1 + across, d0 + across}, n, woodLight);
     };
@@ -204,9 +204,9 @@ Model propsModel() {
               yellow = m.paint(1.0f, 0.82f, 0.12f), lamp = m.paint(1.0f, 0.95f, 0.7f),
               rubber = m.paint(0.08f, 0.08f, 0.09f), wood = m.paint(0.62f, 0.45f, 0.28f),
               woodLight = m.paint(0.74f, 0.57f, 0.36f), woodDark = m.paint(0.36f, 0.25f, 0.15f),
-              cut = m.paint(0.86f, 0.72f, 0.5f), rope = m.paint(0.78f, 0.66f, 0.44f),
-              stone = m.paint(0.72f, 0.7f, 0.66f), water = m.paint(0.25f, 0.55f, 0.85f),
-              concrete = m.paint(0.66f, 0.65f, 0.62f);
+              woodAged = m.paint(0.52f, 0.38f, 0.24f), cut = m.paint(0.86f, 0.72f, 0.5f),
+              rope = m.paint(0.78f, 0.66f, 0.44f), stone = m.paint(0.72f, 0.7f, 0.66f),
+              water = m.paint(0.25f, 0.55f, 0.85f), concrete = m.paint(0.66f, 0.65f, 0.62f);
     const Woods planks{wood, woodLight, woodDark};
 
     // The camera drone: a hub with four arms and rotors in the frame of the 1.2 x 0.3 x 1.2
@@ -448,7 +448,7 @@ Model propsModel() {
         const auto whole = [](float v) { return std::to_string(static_cast<int>(v)); };
         crateStack(
             m.mesh(m.node("Crates" + whole(size.x) + "x" + whole(size.y) + "x" + whole(size.z))),
-            size, wood, woodLight, woodDark);
+            size, wood, woodAged, woodLight, woodDark);
     }
     {
         Mesh& c = m.mesh(m.node("Container"));  // 12 x 2.6 x 2.6
