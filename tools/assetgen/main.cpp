@@ -175,6 +175,7 @@ const std::vector<ModelRecipe>& modelTable() {
         {"models/dino.glb", dinoModel},
         {"models/enemy.glb", enemyModel},
         {"models/scenery.glb", sceneryModel},
+        {"models/roadside.glb", roadsideModel},
         {"models/props.glb", propsModel},
     };
     return table;

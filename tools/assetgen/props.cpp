@@ -195,6 +195,66 @@ void stripes(Mesh& mesh, float z, float x0, float x1, float y0, float y1, float 
 
 }  // namespace
 
+Model roadsideModel() {
+    Model m;
+    const int paint = m.paint(1, 1, 1, true), white = m.paint(0.95f, 0.95f, 0.93f),
+              dark = m.paint(0.14f, 0.14f, 0.16f), metal = m.paint(0.62f, 0.64f, 0.68f),
+              steel = m.paint(0.4f, 0.42f, 0.46f), yellow = m.paint(1.0f, 0.82f, 0.12f);
+
+    // A post of a start or finish arch (fitted to its box): a square steel column on a foot
+    // plate with a cap and a light band.
+    {
+        Mesh& p = m.mesh(m.node("ArchPost"));
+        block(p, {0, 0, 0}, {0.44f, 5.8f, 0.44f}, metal, 0.05f);
+        block(p, {0, -2.95f, 0}, {0.6f, 0.1f, 0.6f}, steel, 0);
+        block(p, {0, 2.95f, 0}, {0.54f, 0.1f, 0.54f}, steel, 0);
+        for (float y : {-1.6f, 1.6f}) block(p, {0, y, 0}, {0.47f, 0.24f, 0.47f}, dark, 0);
+    }
+
+    // A banner between two posts (fitted to its box): a truss of four tubes, painted boards
+    // front and back with a chequered band in the middle.
+    {
+        Mesh& b = m.mesh(m.node("Banner"));
+        for (float sy : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                tube(b, {-8, sy * 0.52f, sz * 0.14f}, {8, sy * 0.52f, sz * 0.14f}, 0.06f, 6, metal);
+        block(b, {}, {15.8f, 0.9f, 0.2f}, paint, 0);
+        for (float sz : {-1.0f, 1.0f})
+            for (int col = 0; col < 14; ++col)
+                for (int row = 0; row < 2; ++row) {
+                    const float x = -2.8f + static_cast<float>(col) * 0.4f,
+                                y = -0.4f + static_cast<float>(row) * 0.4f, z = sz * 0.101f;
+                    facing(b,
+                           {{x, y, z}, {x + 0.4f, y, z}, {x + 0.4f, y + 0.4f, z}, {x, y + 0.4f, z}},
+                           {0, 0, sz}, (col + row) % 2 ? dark : white);
+                }
+    }
+
+    // Road barriers (fitted to the gates' and roadworks' boxes): a plastic barrier along x on
+    // feet, painted, with white reflective stripes and a lamp at each end; BarrierZ runs along z.
+    {
+        Mesh& b = m.mesh(m.node("Barrier"));
+        // A splayed foot and an upright wall above it (two convex pieces).
+        b.extrudeX({{-0.5f, -0.6f},
+                    {0.5f, -0.6f},
+                    {0.5f, -0.45f},
+                    {0.2f, -0.25f},
+                    {-0.2f, -0.25f},
+                    {-0.5f, -0.45f}},
+                   -5, 5, paint);
+        b.extrudeX({{-0.2f, -0.3f}, {0.2f, -0.3f}, {0.2f, 0.42f}, {-0.2f, 0.42f}}, -5, 5, paint);
+        // Few faces: level 6 stands seven of these in the window benchmark's view.
+        for (float sz : {-1.0f, 1.0f})
+            stripes(b, sz * 0.205f, -4.9f, 4.9f, -0.15f, 0.35f, 1.0f, white);
+        for (float sx : {-1.0f, 1.0f})
+            block(b, {sx * 4.7f, 0.51f, 0}, {0.14f, 0.18f, 0.14f}, yellow, 0);
+        Mesh turned = quarterTurn(b);
+        m.mesh(m.node("BarrierZ")) = std::move(turned);
+    }
+
+    return m;
+}
+
 Model propsModel() {
     Model m;
     const int paint = m.paint(1, 1, 1, true), white = m.paint(0.95f, 0.95f, 0.93f),
@@ -292,60 +352,6 @@ Model propsModel() {
             block(b, {0, -2.5f, sz}, {0.2f, 1.0f, 0.2f}, steel, 0.02f);
             block(b, {0, -2.97f, sz}, {0.5f, 0.06f, 0.5f}, concrete, 0);
         }
-    }
-
-    // A post of a start or finish arch (fitted to its box): a square steel column on a foot
-    // plate with a cap and a light band.
-    {
-        Mesh& p = m.mesh(m.node("ArchPost"));
-        block(p, {0, 0, 0}, {0.44f, 5.8f, 0.44f}, metal, 0.05f);
-        block(p, {0, -2.95f, 0}, {0.6f, 0.1f, 0.6f}, steel, 0.02f);
-        block(p, {0, 2.95f, 0}, {0.54f, 0.1f, 0.54f}, steel, 0.02f);
-        for (float y : {-1.6f, 1.6f}) block(p, {0, y, 0}, {0.47f, 0.24f, 0.47f}, dark, 0);
-    }
-
-    // A banner between two posts (fitted to its box): a truss of four tubes, painted boards
-    // front and back with a chequered band in the middle.
-    {
-        Mesh& b = m.mesh(m.node("Banner"));
-        for (float sy : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f})
-                tube(b, {-8, sy * 0.52f, sz * 0.14f}, {8, sy * 0.52f, sz * 0.14f}, 0.06f, 6, metal);
-        block(b, {}, {15.8f, 0.9f, 0.2f}, paint, 0);
-        for (float sz : {-1.0f, 1.0f})
-            for (int col = 0; col < 14; ++col)
-                for (int row = 0; row < 2; ++row) {
-                    const float x = -2.8f + static_cast<float>(col) * 0.4f,
-                                y = -0.4f + static_cast<float>(row) * 0.4f, z = sz * 0.101f;
-                    facing(b,
-                           {{x, y, z}, {x + 0.4f, y, z}, {x + 0.4f, y + 0.4f, z}, {x, y + 0.4f, z}},
-                           {0, 0, sz}, (col + row) % 2 ? dark : white);
-                }
-    }
-
-    // Road barriers (fitted to the gates' and roadworks' boxes): a plastic barrier along x on
-    // feet, painted, with white reflective stripes and a lamp at each end; BarrierZ runs along z.
-    {
-        Mesh& b = m.mesh(m.node("Barrier"));
-        // A splayed foot and an upright wall above it (two convex pieces).
-        b.extrudeX({{-0.5f, -0.6f},
-                    {0.5f, -0.6f},
-                    {0.5f, -0.45f},
-                    {0.2f, -0.25f},
-                    {-0.2f, -0.25f},
-                    {-0.5f, -0.45f}},
-                   -5, 5, paint);
-        b.extrudeX({{-0.2f, -0.3f}, {0.2f, -0.3f}, {0.2f, 0.42f}, {-0.2f, 0.42f}}, -5, 5, paint);
-        for (float sz : {-1.0f, 1.0f}) {
-            stripes(b, sz * 0.205f, -4.9f, 4.9f, -0.15f, 0.35f, 1.0f, white);
-            block(b, {0, -0.52f, sz * 0.44f}, {9.9f, 0.1f, 0.1f}, dark, 0);
-        }
-        for (float sx : {-1.0f, 1.0f}) {
-            block(b, {sx * 4.7f, 0.445f, 0}, {0.12f, 0.05f, 0.12f}, dark, 0);
-            b.lathe({{0.08f, 0.47f}, {0.08f, 0.56f}, {0, 0.6f}}, {sx * 4.7f, 0, 0}, 1, 8, yellow);
-        }
-        Mesh turned = quarterTurn(b);
-        m.mesh(m.node("BarrierZ")) = std::move(turned);
     }
 
     // Signs (fitted to their boxes, thin along x): level 4's arrow on two posts, the mountain

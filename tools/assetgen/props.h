@@ -1,12 +1,15 @@
 #pragma once
-// The levels' props, in models/props.glb. Each node is modelled at the size of the level piece
-// it dresses, centred on its origin, so a renderer fitted to its collider's box shows it where
-// the box was (`fit`); the few drawn at their own size say so.
+// The levels' props: the road's furniture in models/roadside.glb (small, for the levels that
+// need only that), the rest in models/props.glb. Each node is modelled at the size of the level
+// piece it dresses, centred on its origin, so a renderer fitted to its collider's box shows it
+// where the box was (`fit`); the few drawn at their own size say so.
 //
-//   DroneBody, DroneLens       level 1's camera drone and the ball that looks along +x
-//   Billboard                  a 0.4 x 4 x 8 board (painted) on legs 1 m long below it
+// roadside.glb:
 //   ArchPost, Banner           the start and finish arches: a column, a painted truss banner
 //   Barrier, BarrierZ          a road barrier along x (along z), painted, striped
+// props.glb:
+//   DroneBody, DroneLens       level 1's camera drone and the ball that looks along +x
+//   Billboard                  a 0.4 x 4 x 8 board (painted) on legs 1 m long below it
 //   ArrowSign, SignPost        a painted board with an arrow on two posts; one with chevrons
 //   Flag                       a mast reaching 5 m below its object, painted cloth at the top
 //   LogPile                    five logs, 5 x 0.6 x 1.2
@@ -21,6 +24,7 @@
 
 namespace assetgen {
 
+Model roadsideModel();
 Model propsModel();
 
 }  // namespace assetgen
