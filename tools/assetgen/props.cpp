@@ -199,7 +199,8 @@ Model roadsideModel() {
     Model m;
     const int paint = m.paint(1, 1, 1, true), white = m.paint(0.95f, 0.95f, 0.93f),
               dark = m.paint(0.14f, 0.14f, 0.16f), metal = m.paint(0.62f, 0.64f, 0.68f),
-              steel = m.paint(0.4f, 0.42f, 0.46f), yellow = m.paint(1.0f, 0.82f, 0.12f);
+              steel = m.paint(0.4f, 0.42f, 0.46f), yellow = m.paint(1.0f, 0.82f, 0.12f),
+              rubber = m.paint(0.08f, 0.08f, 0.09f);
 
     // A post of a start or finish arch (fitted to its box): a square steel column on a foot
     // plate with a cap and a light band.
@@ -252,6 +253,40 @@ Model roadsideModel() {
         m.mesh(m.node("BarrierZ")) = std::move(turned);
     }
 
+    // The goal truck's loading ramp (fitted to its 2.6 x 0.3 x 5.4 slab): a steel plate between
+    // two rails, cleats across its top where the wheels ride; and an axle along y with a wheel
+    // at each end (1 m across, 3 m from tyre to tyre), as the truck's axle objects stand.
+    {
+        Mesh& r = m.mesh(m.node("TruckRamp"));
+        block(r, {0, -0.02f, 0}, {2.4f, 0.26f, 5.39f}, steel, 0);
+        for (float sx : {-1.0f, 1.0f}) block(r, {sx * 1.25f, 0, 0}, {0.1f, 0.3f, 5.392f}, metal, 0);
+        for (int k = 0; k < 9; ++k)
+            block(r, {0, 0.13f, -2.4f + static_cast<float>(k) * 0.6f}, {2.38f, 0.04f, 0.08f}, metal,
+                  0);
+    }
+    {
+        Mesh& a = m.mesh(m.node("TruckAxle"));
+        tube(a, {0, -1.2f, 0}, {0, 1.2f, 0}, 0.08f, 6, dark);
+        for (float sy : {-1.0f, 1.0f}) {
+            // Each profile runs up the axis (so its faces look out); the rim and the hub on the
+            // tyre's outer face.
+            const float lo = sy > 0 ? 1.1f : -1.5f, hi = lo + 0.4f;
+            a.lathe({{0.3f, lo},
+                     {0.45f, lo},
+                     {0.5f, lo + 0.08f},
+                     {0.5f, hi - 0.08f},
+                     {0.45f, hi},
+                     {0.3f, hi}},
+                    {}, 1, 12, rubber);
+            if (sy > 0) {
+                a.lathe({{0.3f, hi + 0.01f}, {0, hi + 0.01f}}, {}, 1, 12, metal);
+                a.lathe({{0.1f, hi}, {0.1f, hi + 0.06f}, {0, hi + 0.06f}}, {}, 1, 6, dark);
+            } else {
+                a.lathe({{0, lo - 0.01f}, {0.3f, lo - 0.01f}}, {}, 1, 12, metal);
+                a.lathe({{0, lo - 0.06f}, {0.1f, lo - 0.06f}, {0.1f, lo}}, {}, 1, 6, dark);
+            }
+        }
+    }
     return m;
 }
 

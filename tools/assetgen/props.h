@@ -7,6 +7,7 @@
 // roadside.glb:
 //   ArchPost, Banner           the start and finish arches: a column, a painted truss banner
 //   Barrier, BarrierZ          a road barrier along x (along z), painted, striped
+//   TruckRamp, TruckAxle       the goal truck's loading ramp; an axle along y, a wheel each end
 // props.glb:
 //   DroneBody, DroneLens       level 1's camera drone and the ball that looks along +x
 //   Billboard                  a 0.4 x 4 x 8 board (painted) on legs 1 m long below it

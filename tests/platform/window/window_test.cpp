@@ -313,6 +313,10 @@ TEST_F(WindowPlay, TheLevelsPropsAreModelledWhereTheirBoxesWere) {
         return c.r > 165 && c.g > 165 && c.b > 160 && c.r - c.b < 30;
     };
     const auto brownish = [](Rgb c) { return c.r > c.g + 12 && c.g > c.b + 8 && c.r > 60; };
+    const auto steely = [](Rgb c) {
+        return c.r > 90 && c.r < 230 && std::abs(c.r - c.g) < 14 && c.b >= c.r - 4 &&
+               c.b < c.r + 30;
+    };
     const auto yellowish = [](Rgb c) { return c.r > 150 && c.g > 120 && c.b < 90; };
     const auto orangey = [](Rgb c) { return c.r > 150 && c.r > c.g + 50 && c.g > c.b + 30; };
     const Shot shots[] = {
@@ -329,6 +333,12 @@ TEST_F(WindowPlay, TheLevelsPropsAreModelledWhereTheirBoxesWere) {
          "prop-billboard.png",
          whitish},
         {1, "/Levels/Level1/FinishArch/Banner", {2, -3, -13}, {}, "prop-finish-arch.png", reddish},
+        {1,
+         "/Levels/Level1/GoalTruck/LoadRamp",
+         {-5.5f, 1.8f, -1},
+         {},
+         "prop-truck-ramp.png",
+         steely},
         {2,
          "/Levels/Level2/Park/Fountain",
          {4, 3, -5},
