@@ -266,10 +266,10 @@ Model roadsideModel() {
     }
     {
         Mesh& a = m.mesh(m.node("TruckAxle"));
-        tube(a, {0, -1.2f, 0}, {0, 1.2f, 0}, 0.08f, 6, dark);
+        tube(a, {0, -1.1f, 0}, {0, 1.1f, 0}, 0.08f, 5, dark, false);
         for (float sy : {-1.0f, 1.0f}) {
-            // Each profile runs up the axis (so its faces look out); the rim and the hub on the
-            // tyre's outer face.
+            // Each profile runs up the axis (so its faces look out); the rim on the tyre's outer
+            // face.
             const float lo = sy > 0 ? 1.1f : -1.5f, hi = lo + 0.4f;
             a.lathe({{0.3f, lo},
                      {0.45f, lo},
@@ -277,13 +277,11 @@ Model roadsideModel() {
                      {0.5f, hi - 0.08f},
                      {0.45f, hi},
                      {0.3f, hi}},
-                    {}, 1, 12, rubber);
+                    {}, 1, 10, rubber);
             if (sy > 0) {
-                a.lathe({{0.3f, hi + 0.01f}, {0, hi + 0.01f}}, {}, 1, 12, metal);
-                a.lathe({{0.1f, hi}, {0.1f, hi + 0.06f}, {0, hi + 0.06f}}, {}, 1, 6, dark);
+                a.lathe({{0.3f, hi + 0.01f}, {0, hi + 0.01f}}, {}, 1, 10, metal);
             } else {
-                a.lathe({{0, lo - 0.01f}, {0.3f, lo - 0.01f}}, {}, 1, 12, metal);
-                a.lathe({{0, lo - 0.06f}, {0.1f, lo - 0.06f}, {0.1f, lo}}, {}, 1, 6, dark);
+                a.lathe({{0, lo - 0.01f}, {0.3f, lo - 0.01f}}, {}, 1, 10, metal);
             }
         }
     }
