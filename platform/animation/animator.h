@@ -3,7 +3,22 @@
 // and it holds boolean parameters by name. The scene declares the parameters with their
 // starting values; setBool on a name it did not declare adds that name.
 //
-// A copy (World::instantiate) starts again from the declared values.
+// States: each names a clip (an animation-clip asset) and the parameters that must all be true
+// for it (AnimatorState). After each frame's updates the animator takes the first state in the
+// list whose parameters hold, so the order sets what wins: a list ending with a state of no
+// parameters always has one. Entering a state starts its clip from 0 and blends from the pose
+// the objects had into the clip's over the state's `fade` seconds (linear for positions,
+// shortest arc for rotations); then the clip plays on game time times `speed`, round and round
+// when the state loops, else up to its last pose, which holds. Only the objects the clip has
+// tracks for move, so the clips of one animator should name the same parts. A track whose path
+// finds no object below this one is skipped.
+// - At time scale 0 (or speed 0) the pose stands still; parameters set meanwhile still choose
+//   the state, which starts once time runs.
+// - Disabling the component (or hiding its object) leaves the pose where it is; once enabled
+//   again it enters its state anew, blending from there.
+// - An animator without states only holds its parameters.
+//
+// A copy (World::instantiate) starts again from the declared values and no state.
 // Queries are non-const because the class registry binds only non-const methods.
 
 #include <string>
@@ -11,17 +26,25 @@
 #include <vector>
 
 #include "platform/animation/animator_parameter.h"
+#include "platform/animation/animator_state.h"
+#include "platform/animation/clip_pose.h"
 #include "platform/scene/component.h"
 
 namespace triform {
 
 class Animator : public Component {
 public:
+    static constexpr float kMaxSpeed = 10.0f;
+
     Animator() = default;
     Animator(const Animator& other);
 
     /// The parameters as declared in the scene, with their values at load.
     std::vector<AnimatorParameter> parameters;
+    /// The states, first fitting one wins.
+    std::vector<AnimatorState> states;
+    /// How fast the clips play: 1 is their own pace (0 to kMaxSpeed).
+    float speed = 1.0f;
 
     /// The parameter's current value; false for a name never declared nor set.
     bool getBool(const std::string& name);
@@ -33,11 +56,28 @@ public:
     void setFalse(const std::string& name) { setBool(name, false); }
     /// The parameter is declared or was set.
     bool hasParameter(const std::string& name);
+    /// The clip of the state being played; "" when none (no states, or not yet run).
+    std::string stateClip();
+    /// Seconds of clip time into that state (within the clip's length when it loops).
+    float stateTime();
+
+    void onStart() override;
+    void onEnable() override;
+    void onLateUpdate() override;
 
     static void reflect(ClassBuilder<Animator>& c);
 
 private:
+    /// Index of the first state whose parameters all hold, or -1.
+    int choose();
+    void enter(int state);
+    void apply();
+
     std::vector<std::pair<std::string, bool>> values_;  // set at run time, by name
+    int current_ = -1;
+    double time_ = 0;             // clip time into the current state
+    double faded_ = 0;            // game seconds since entering it
+    std::vector<ClipPose> from_;  // the pose of each track's object on entering
 };
 
 }  // namespace triform
