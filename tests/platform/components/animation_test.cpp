@@ -143,6 +143,14 @@ TEST_F(AnimationTest, ATrackForAMissingObjectIsLoggedAndSkipped) {
 
 // --- Animator ------------------------------------------------------------------------------
 
+/// Loads the Animator field `field` of `a` from scene-file JSON text; false with `error`.
+bool loadAnimatorField(Animator& a, const char* field, const char* json, LoadContext& ctx,
+                       std::string& error) {
+    const FieldInfo* f = Registry::global().find("Animator")->field(field);
+    EXPECT_NE(f, nullptr) << field;
+    return f && f->ops->load(f->address(&a), nlohmann::json::parse(json), ctx, error);
+}
+
 TEST_F(ComponentTest, AnimatorParametersStartDeclaredAndGrowWhenSet) {
     auto& a = world.createObject("Enemy").addComponent<Animator>();
     a.parameters = {{"Run", false}, {"Death", true}};
@@ -167,8 +175,6 @@ TEST_F(ComponentTest, AnimatorParametersStartDeclaredAndGrowWhenSet) {
 }
 
 TEST_F(ComponentTest, AnimatorParametersLoadFromTheScene) {
-    const FieldInfo* f = Registry::global().find("Animator")->field("parameters");
-    ASSERT_NE(f, nullptr);
     FakeLoadContext ctx;
     struct Case {
         const char* json;
@@ -185,7 +191,7 @@ TEST_F(ComponentTest, AnimatorParametersLoadFromTheScene) {
         SCOPED_TRACE(c.json);
         Animator a;
         std::string error;
-        const bool ok = f->ops->load(f->address(&a), nlohmann::json::parse(c.json), ctx, error);
+        const bool ok = loadAnimatorField(a, "parameters", c.json, ctx, error);
         EXPECT_EQ(ok, std::string(c.error).empty());
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         if (ok) {
@@ -350,8 +356,6 @@ TEST_F(AnimatorStateTest, ATrackForAMissingObjectIsLoggedOnceAndSkipped) {
 }
 
 TEST_F(ComponentTest, AnimatorStatesLoadFromTheScene) {
-    const FieldInfo* f = Registry::global().find("Animator")->field("states");
-    ASSERT_NE(f, nullptr);
     FakeLoadContext ctx;
     ctx.declare<AnimationClip>("Walk")->length = 0.5f;
     ctx.declare<AnimationClip>("Stand");
@@ -379,7 +383,7 @@ TEST_F(ComponentTest, AnimatorStatesLoadFromTheScene) {
         SCOPED_TRACE(c.json);
         Animator a;
         std::string error;
-        const bool ok = f->ops->load(f->address(&a), nlohmann::json::parse(c.json), ctx, error);
+        const bool ok = loadAnimatorField(a, "states", c.json, ctx, error);
         EXPECT_EQ(ok, std::string(c.error).empty());
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         if (ok) {

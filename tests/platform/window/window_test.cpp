@@ -133,6 +133,25 @@ protected:
         return angleBetween(object(a).transform().localRotation(),
                             object(b).transform().localRotation());
     }
+    /// Walks the form at `path` forward until its animator plays `clip` with its legs (`leg`
+    /// "L" and "R" below it) `degrees` apart, then pauses the game there.
+    void pauseAtStride(const char* path, const char* clip, const char* leg, float degrees) {
+        SceneObject& form = object(path);
+        auto* tpc = form.getComponent<ThirdPersonController>();
+        auto* animator = form.getComponent<Animator>();
+        ASSERT_TRUE(tpc && animator) << path;
+        const std::string root(path);
+        const std::string left = root + leg + "L", right = root + leg + "R";
+        tpc->moveForwardDown();
+        ASSERT_TRUE(session_.waitUntil(
+            [&] {
+                return animator->stateClip() == clip &&
+                       apart(left.c_str(), right.c_str()) > degrees;
+            },
+            root + "'s stride"));
+        world().time().setTimeScale(0);
+        tpc->moveForwardUp();
+    }
     static bool reddish(Rgb c) { return c.r > c.g + 50 && c.r > c.b + 50; }
     static bool bluish(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 10; }
     /// A pixel within `radius` of (x, y) that passes `test`.
@@ -316,18 +335,8 @@ TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
     save("form-dino.png");
     wearsTheSkin("/TransformerDino", 0.3f);
     // The dinosaur's walk: paused at a stride and seen from its side.
+    pauseAtStride("/TransformerDino", "DinoWalk", "/Leg", 40);
     SceneObject& dino = object("/TransformerDino");
-    auto* tpc = dino.getComponent<ThirdPersonController>();
-    auto* animator = dino.getComponent<Animator>();
-    ASSERT_TRUE(tpc && animator);
-    tpc->moveForwardDown();
-    ASSERT_TRUE(session_.waitUntil(
-        [&] {
-            return animator->stateClip() == "DinoWalk" &&
-                   apart("/TransformerDino/LegL", "/TransformerDino/LegR") > 40;
-        },
-        "the dinosaur's stride"));
-    world().time().setTimeScale(0);
     sideView(dino, 8, 0.5f);
     save("dino-walk.png");
     world().time().setTimeScale(1);
@@ -340,18 +349,7 @@ TEST_F(WindowPlay, TheRobotWalksWithItsLegsApartAndAnEnemyStandsAndShoots) {
     startLevel(2);
     SceneObject& robot = object("/Robot");
     ASSERT_TRUE(session_.waitUntil([&] { return robot.activeInHierarchy(); }, "the robot"));
-    auto* tpc = robot.getComponent<ThirdPersonController>();
-    auto* animator = robot.getComponent<Animator>();
-    ASSERT_TRUE(tpc && animator);
-
-    tpc->moveForwardDown();
-    ASSERT_TRUE(session_.waitUntil(
-        [&] {
-            return animator->stateClip() == "RobotWalk" &&
-                   apart("/Robot/Body/LegL", "/Robot/Body/LegR") > 44;
-        },
-        "the robot's stride"));
-    world().time().setTimeScale(0);
+    pauseAtStride("/Robot", "RobotWalk", "/Body/Leg", 44);
     sideView(robot, 5, -0.2f);
     save("robot-walk.png");
     // Seen from the side, the two shins stand well apart, each drawn in the robot's grey metal,
@@ -375,7 +373,6 @@ TEST_F(WindowPlay, TheRobotWalksWithItsLegsApartAndAnEnemyStandsAndShoots) {
     }
 
     world().time().setTimeScale(1);
-    tpc->moveForwardUp();
     object("/Levels/Level2/EnemyNorthStreet").setActive(false);
     SceneObject& enemy = object("/Levels/Level2/EnemyCrossing");
     const Transform& e = enemy.transform();
@@ -391,7 +388,7 @@ TEST_F(WindowPlay, TheRobotWalksWithItsLegsApartAndAnEnemyStandsAndShoots) {
         },
         "the enemy's shot"));
     EXPECT_FALSE(enemyAnimator->getBool("Run"));
-    EXPECT_TRUE(animator->stateClip() == "RobotStand") << animator->stateClip();
+    EXPECT_EQ(robot.getComponent<Animator>()->stateClip(), "RobotStand");
     world().time().setTimeScale(0);
     sideView(enemy, 8, 0.5f);
     save("enemy-shoot.png");
