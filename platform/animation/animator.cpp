@@ -47,18 +47,27 @@ float Animator::stateTime() {
 }
 
 void Animator::onStart() {
-    // Room for every state's tracks now, so that entering a state later allocates nothing; and
-    // one line for each track that moves nothing.
+    // Room for every state's tracks now, so that entering a state later allocates nothing; each
+    // key's rotation once; and one line for each track that moves nothing.
     std::size_t most = 0;
-    for (const AnimatorState& s : states) {
+    rotations_.clear();
+    firstKey_.assign(states.size(), {});
+    still_.assign(states.size(), {});
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const AnimatorState& s = states[i];
         if (!s.clip) continue;
         most = std::max(most, s.clip->tracks.size());
-        for (const auto& track : s.clip->tracks)
+        for (const auto& track : s.clip->tracks) {
+            firstKey_[i].push_back(rotations_.size());
+            still_[i].push_back(trackIsStill(track));
+            for (const auto& key : track.keys) rotations_.push_back(Quat::euler(key.euler));
             if (!objectBelow(object(), track.path))
                 world().logError("Animator on " + object().path() + ": clip \"" + s.clip->name +
                                  "\" has a track for \"" + track.path +
                                  "\", which is no object below it");
+        }
     }
+    targets_.reserve(most);
     from_.reserve(most);
 }
 
@@ -80,12 +89,15 @@ void Animator::enter(int state) {
     current_ = state;
     time_ = 0;
     faded_ = 0;
+    settled_ = held_ = false;
+    targets_.clear();
     from_.clear();
     if (state < 0) return;
     for (const auto& track : states[static_cast<std::size_t>(state)].clip->tracks) {
         ClipPose pose;
-        if (SceneObject* o = objectBelow(object(), track.path))
-            pose = {o->transform().localPosition(), o->transform().localRotation()};
+        SceneObject* o = objectBelow(object(), track.path);
+        if (o) pose = {o->transform().localPosition(), o->transform().localRotation()};
+        targets_.emplace_back(o);
         from_.push_back(pose);
     }
 }
@@ -110,20 +122,34 @@ void Animator::onLateUpdate() {
 }
 
 void Animator::apply() {
-    const AnimatorState& s = states[static_cast<std::size_t>(current_)];
-    const float u = s.fade > 0 ? static_cast<float>(std::min(1.0, faded_ / s.fade)) : 1.0f;
+    const auto state = static_cast<std::size_t>(current_);
+    const AnimatorState& s = states[state];
     const auto& tracks = s.clip->tracks;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        SceneObject* target = objectBelow(object(), tracks[i].path);
+    const bool ended = !s.loop && time_ >= s.clip->length;
+    if (held_) return;  // its last pose stands
+    const float u = s.fade > 0 ? static_cast<float>(std::min(1.0, faded_ / s.fade)) : 1.0f;
+    // Started before the states were read (no onStart yet): each sample works out its angles.
+    const bool known = state < firstKey_.size() && firstKey_[state].size() == tracks.size();
+    for (std::size_t i = 0; i < tracks.size() && i < targets_.size(); ++i) {
+        if (settled_ && known && still_[state][i]) continue;
+        SceneObject* target = targets_[i].get();
         ClipPose pose;
-        if (!target || !sampleTrack(tracks[i], time_, pose)) continue;
-        if (u < 1 && i < from_.size()) {
+        const Quat* rotations = known ? &rotations_[firstKey_[state][i]] : nullptr;
+        if (!target || !sampleTrack(tracks[i], time_, pose, rotations, false)) continue;
+        if (u < 1) {
             const ClipPose& a = from_[i];
             pose.position = a.position + (pose.position - a.position) * u;
-            pose.rotation = slerp(a.rotation, pose.rotation, u);
+            pose.rotation = nlerp(a.rotation, pose.rotation, u);
         }
-        target->transform().setLocalPosition(pose.position);
-        target->transform().setLocalRotation(pose.rotation);
+        // Only what changed: a leg that swings keeps its place, and each write tells the
+        // object's children.
+        Transform& t = target->transform();
+        if (!(t.localPosition() == pose.position)) t.setLocalPosition(pose.position);
+        if (!(t.localRotation() == pose.rotation)) t.setLocalRotation(pose.rotation);
+    }
+    if (u >= 1) {
+        settled_ = true;
+        held_ = ended;
     }
 }
 

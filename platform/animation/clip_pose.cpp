@@ -25,15 +25,26 @@ Quat slerp(Quat a, Quat b, float u) {
         .normalized();
 }
 
-bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out) {
+Quat nlerp(Quat a, Quat b, float u) {
+    if (a.dot(b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    return Quat{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u,
+                a.w + (b.w - a.w) * u}
+        .normalized();
+}
+
+bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out, const Quat* rotations,
+                 bool arc) {
     const auto& keys = track.keys;
     if (keys.empty()) return false;
+    const auto rotation = [&](std::size_t i) {
+        return rotations ? rotations[i] : Quat::euler(keys[i].euler);
+    };
     if (t <= keys.front().time || keys.size() == 1) {
-        out = {keys.front().position, Quat::euler(keys.front().euler)};
+        out = {keys.front().position, rotation(0)};
         return true;
     }
     if (t >= keys.back().time) {
-        out = {keys.back().position, Quat::euler(keys.back().euler)};
+        out = {keys.back().position, rotation(keys.size() - 1)};
         return true;
     }
     std::size_t i = 0;
@@ -42,8 +53,15 @@ bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out) {
     const AnimationClip::Key& b = keys[i + 1];
     const double span = b.time - a.time;
     const float u = span > 0 ? static_cast<float>((t - a.time) / span) : 1.0f;
-    out = {a.position + (b.position - a.position) * u,
-           slerp(Quat::euler(a.euler), Quat::euler(b.euler), u)};
+    const Quat ra = rotation(i), rb = rotation(i + 1);
+    out = {a.position + (b.position - a.position) * u, arc ? slerp(ra, rb, u) : nlerp(ra, rb, u)};
+    return true;
+}
+
+bool trackIsStill(const AnimationClip::Track& track) {
+    for (const AnimationClip::Key& k : track.keys)
+        if (!(k.position == track.keys.front().position) || !(k.euler == track.keys.front().euler))
+            return false;
     return true;
 }
 
