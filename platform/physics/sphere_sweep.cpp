@@ -7,10 +7,14 @@ namespace triform {
 
 namespace {
 
-// Bullet's conservative advancement stops within this gap of the shape, after at most this many
-// steps (btContinuousConvexCollision).
+// Bullet's conservative advancement stops within this gap of the shape
+// (btContinuousConvexCollision).
 constexpr btScalar kTouchGap = 0.001f;
-constexpr int kMaxSteps = 64;
+// What a shape is grown by before it is let go: a centimetre, forty times a float's step at the
+// level's farthest coordinates (2,500 units out).
+constexpr btScalar kSlack = 0.01f;
+// Steps before a sweep counts as near enough for Bullet's test.
+constexpr int kMaxSteps = 16;
 
 bool unscaled(const btCollisionShape& shape) {
     return shape.getLocalScaling() == btVector3(1, 1, 1);
@@ -62,13 +66,11 @@ struct Core {
     }
 };
 
-// The closest point of a grown shape to a sphere of `radius` at `p` (shape frame): the gap
-// between the two (negative when they overlap), the normal from the shape towards the sphere, and
-// the point on the shape's surface.
+// The gap between a grown shape and a sphere of `radius` at `p` (shape frame; negative when they
+// overlap), and the normal from the shape towards the sphere.
 struct Closest {
     btScalar gap = 0;
     btVector3 normal{0, 0, 0};
-    btVector3 point{0, 0, 0};
 };
 
 Closest closestTo(const Core& core, const btVector3& p, btScalar radius, const btVector3& dir) {
@@ -85,46 +87,36 @@ Closest closestTo(const Core& core, const btVector3& p, btScalar radius, const b
     if (d > 0) {
         c.normal = away / d;
         c.gap = d - reach;
-    } else if (core.kind == Core::Kind::box) {
-        // The centre inside the core: out through the nearest face.
-        int face = 0;
-        for (int i = 1; i < 3; ++i)
-            if (core.half[i] - std::abs(p[i]) < core.half[face] - std::abs(p[face])) face = i;
-        const btScalar side = p[face] < 0 ? -1 : 1;
-        c.normal[face] = side;
-        q[face] = side * core.half[face];
-        c.gap = -(core.half[face] - std::abs(p[face])) - reach;
     } else {
-        // The centre on the core itself: any way out; the sweep counts as going in.
+        // The centre on or in the core: it overlaps already.
         c.normal = -dir;
         c.gap = -reach;
     }
-    c.point = q + c.normal * core.margin;
     return c;
 }
 
-// Bullet's conservative advancement of a sphere of `radius` from `p0` by `move` (shape frame)
-// against a still shape: where it first comes within kTouchGap, as a fraction of the move.
-bool advance(const Core& core, const btVector3& p0, const btVector3& move, btScalar radius,
-             btScalar& fraction, Closest& touch) {
+// Whether a sphere of `radius` moving from `p0` by `move` (shape frame) may come within
+// kTouchGap of a still shape before `before` (a fraction of the move), so that Bullet's test
+// could report a touch there. The gap between two convex shapes, one moving in a straight line,
+// is a convex function of the time: it lies above its tangent, so a step by the gap over the
+// closing speed never passes the first time it reaches zero, and a gap that does not close
+// never will. The steps are taken against the sphere grown by kSlack, far more than float noise
+// at the level's coordinates, so a sphere that Bullet sees touching is never let go.
+bool mayComeNear(const Core& core, const btVector3& p0, const btVector3& move, btScalar radius,
+                 btScalar before) {
     const btScalar length = move.length();
-    if (length == 0) return false;
+    if (length == 0) return false;  // Bullet's test reports nothing either
     const btVector3 dir = move / length;
-    Closest c = closestTo(core, p0, radius, dir);
-    if (-move.dot(c.normal) <= SIMD_EPSILON) return false;  // moving away from it
+    const btScalar reach = radius + kTouchGap + kSlack;
     btScalar lambda = 0;
-    btScalar last = 0;
-    for (int steps = 0; c.gap > kTouchGap;) {
+    for (int steps = 0; steps < kMaxSteps; ++steps) {
+        const Closest c = closestTo(core, p0 + move * lambda, reach, dir);
+        if (c.gap <= kTouchGap) return true;
         const btScalar closing = -move.dot(c.normal);
-        if (closing <= SIMD_EPSILON) return false;
+        if (closing <= 0) return false;  // the gap only grows from here
         lambda += c.gap / closing;
-        if (lambda > 1 || lambda < 0 || lambda <= last) return false;
-        last = lambda;
-        c = closestTo(core, p0 + move * lambda, radius, dir);
-        if (++steps > kMaxSteps) return false;
+        if (lambda >= before) return false;
     }
-    fraction = lambda;
-    touch = c;
     return true;
 }
 
@@ -153,69 +145,27 @@ public:
         if (!hit_.needsCollision(object->getBroadphaseHandle())) return true;
         const btCollisionShape& shape = *object->getCollisionShape();
         const btTransform& pose = object->getWorldTransform();
-        if (!sweptDirectly(shape)) {
+        if (!sweptDirectly(shape) || mayTouch(shape, pose))
             btCollisionWorld::objectQuerySingle(&sphere_, fromPose_, toPose_, object, &shape, pose,
                                                 hit_, 0);
-        } else if (shape.isCompound()) {
-            sweepCompound(*object, static_cast<const btCompoundShape&>(shape), pose);
-        } else {
-            sweepConvex(*object, shape, pose, nullptr);
-        }
         return true;
     }
 
 private:
-    // As Bullet does: the children whose boxes meet the sweep's, in the compound's tree order.
-    struct Children : btDbvt::ICollide {
-        Children(SweepWalk& walk, const btCollisionObject& object, const btCompoundShape& compound,
-                 const btTransform& pose)
-            : walk_(walk), object_(object), compound_(compound), pose_(pose) {}
-        void Process(const btDbvtNode* leaf) override { child(leaf->dataAsInt); }
-        void child(int index) {
-            btCollisionWorld::LocalShapeInfo part{-1, index};
-            walk_.sweepConvex(object_, *compound_.getChildShape(index),
-                              pose_ * compound_.getChildTransform(index), &part);
-        }
-
-    private:
-        SweepWalk& walk_;
-        const btCollisionObject& object_;
-        const btCompoundShape& compound_;
-        const btTransform& pose_;
-    };
-
-    void sweepCompound(const btCollisionObject& object, const btCompoundShape& compound,
-                       const btTransform& pose) {
-        Children children(*this, object, compound, pose);
-        const btDbvt* tree = compound.getDynamicAabbTree();
-        if (!tree) {
-            for (int i = 0; i < compound.getNumChildShapes(); ++i) children.child(i);
-            return;
-        }
-        const btTransform inverse = pose.inverse();
-        const btVector3 a = inverse * from_, b = inverse * to_;
-        btVector3 lo = a, hi = a;
-        lo.setMin(b);
-        hi.setMax(b);
-        const btVector3 grow(radius_, radius_, radius_);
-        const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(lo - grow, hi + grow);
-        tree->collideTV(tree->m_root, bounds, children);
+    // Whether Bullet's test could find a touch on `shape` nearer than the nearest so far.
+    bool mayTouch(const btCollisionShape& shape, const btTransform& pose) const {
+        if (!shape.isCompound()) return mayTouchConvex(shape, pose);
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (mayTouchConvex(*compound.getChildShape(i), pose * compound.getChildTransform(i)))
+                return true;
+        return false;
     }
 
-    void sweepConvex(const btCollisionObject& object, const btCollisionShape& shape,
-                     const btTransform& pose, btCollisionWorld::LocalShapeInfo* part) {
+    bool mayTouchConvex(const btCollisionShape& shape, const btTransform& pose) const {
         const btTransform inverse = pose.inverse();
-        const btVector3 start = inverse * from_;
-        const btVector3 move = inverse.getBasis() * (to_ - from_);
-        btScalar fraction = 0;
-        Closest touch;
-        if (!advance(Core(shape), start, move, radius_, fraction, touch)) return;
-        if (touch.normal.length2() <= btScalar(0.0001) || fraction >= hit_.m_closestHitFraction)
-            return;
-        btCollisionWorld::LocalConvexResult result(&object, part,
-                                                   (pose.getBasis() * touch.normal).normalized(),
-                                                   pose * touch.point, fraction);
-        hit_.addSingleResult(result, true);
+        return mayComeNear(Core(shape), inverse * from_, inverse.getBasis() * (to_ - from_),
+                           radius_, hit_.m_closestHitFraction);
     }
 
     btVector3 from_, to_;

@@ -1,18 +1,18 @@
 #pragma once
-// Sphere sweeps through a Bullet broadphase, for PhysicsWorld: what btCollisionWorld's
-// convexSweepTest does for a sphere, with the same walk, the same tests and the same answers,
-// but with the closest points of a box, a sphere or a capsule worked out directly instead of by
-// GJK. Every other shape (meshes, compounds holding one) goes to Bullet's own test.
+// Sphere sweeps through a Bullet broadphase, for PhysicsWorld: btCollisionWorld's convexSweepTest
+// for a sphere, with the same walk and the same answers, bit for bit, but cheaper. Bullet's test
+// of each object (GJK inside conservative advancement) is the dear part, and most objects whose
+// boxes the sweep crosses are missed, or met only beyond the nearest hit so far. For a box, a
+// sphere, a capsule, or a compound of them, the sweep first works out directly whether the
+// sphere comes near the shape (within a centimetre) before that nearest hit; only then does
+// Bullet's own test run on it, so its answer is the one reported. Other shapes (meshes) always
+// get Bullet's test.
 //
-// Bullet's sweep advances the sphere along the sweep by the gap to the shape over the speed
-// towards it until the gap is under a millimetre (conservative advancement), so it stops a
-// little short of the touch on curved parts. The same steps are taken here, so the sphere stops
-// where Bullet's stops, to float noise. The shapes are Bullet's too: a box with its collision
-// margin is a smaller box grown by the margin, so its edges are rounded by the margin; a capsule
-// is a segment grown by its radius.
+// The shapes are Bullet's: a box with its collision margin is a smaller box grown by the margin,
+// so its edges are rounded by the margin; a capsule is a segment grown by its radius.
 //
 // A camera sweeps a sphere every frame, among boxes (roads, ground, rails) and the enemies'
-// capsules; GJK made that sweep cost as much as a physics step.
+// capsules; Bullet's tests of every object made that sweep cost as much as a physics step.
 
 #include <btBulletCollisionCommon.h>
 
@@ -26,8 +26,8 @@ namespace triform {
 void sphereSweep(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
                  btScalar radius, btCollisionWorld::ConvexResultCallback& result);
 
-/// Whether sphereSweep() works out `shape` itself (a box, a sphere, a capsule, or a compound of
-/// them, unscaled); others go to Bullet's test.
+/// Whether sphereSweep() can tell by itself that the sphere stays clear of `shape` (a box, a
+/// sphere, a capsule, or a compound of them, unscaled); others always go to Bullet's test.
 bool sweptDirectly(const btCollisionShape& shape);
 
 }  // namespace triform

@@ -1,6 +1,6 @@
-// Sphere sweeps worked out directly against Bullet's own convexSweepTest, in the same worlds:
-// random sweeps among turned boxes, capsules, spheres and compounds must touch the same object
-// (and compound child) at the same distance.
+// Sphere sweeps against Bullet's own convexSweepTest, in the same worlds: random sweeps among
+// turned boxes, capsules, spheres and compounds must touch the same object (and compound child)
+// at the same distance, bit for bit. An object let go that Bullet's test would have met shows.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ struct SweepCase {
     const char* what;
     Kind kind;
     bool turned;  // objects at random rotations
+    float out;    // how far from the origin it all lies along x (the levels reach 2,500)
 
     friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -46,7 +47,8 @@ public:
             auto object = std::make_unique<btCollisionObject>();
             btTransform pose;
             pose.setIdentity();
-            pose.setOrigin(btVector3(place(random), place(random), place(random)));
+            pose.setOrigin(btVector3(c.out + place(random), place(random), place(random)));
+            centres.push_back(pose.getOrigin());
             if (c.turned) {
                 btQuaternion q(unit(random), unit(random), unit(random), unit(random) + 1.5f);
                 pose.setRotation(q.normalized());
@@ -68,6 +70,7 @@ public:
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::vector<btVector3> centres;
 
 private:
     std::unique_ptr<btCollisionShape> convexOf(Kind kind,
@@ -139,8 +142,14 @@ TEST_P(SphereSweepTest, TouchesWhatBulletsSweepTouches) {
     for (int world = 0; world < 5; ++world) {
         Scatter scatter(c, random);
         for (int i = 0; i < 400; ++i) {
-            const btVector3 from(place(random), place(random), place(random));
+            const btVector3 from(c.out + place(random), place(random), place(random));
             btVector3 dir(unit(random), unit(random), unit(random));
+            if (i % 2 == 1) {
+                // Every other sweep passes an object's centre by up to 3 units, grazing it often.
+                const btVector3 past(unit(random), unit(random), unit(random));
+                dir = scatter.centres[static_cast<std::size_t>(i) % scatter.centres.size()] +
+                      past * 3 - from;
+            }
             if (dir.length2() < 1e-4f) continue;
             dir.normalize();
             const btVector3 to = from + dir * (2 + 20 * (unit(random) + 1));
@@ -163,12 +172,9 @@ TEST_P(SphereSweepTest, TouchesWhatBulletsSweepTouches) {
             if (bullet.m_closestHitFraction == 0) ++starts;
             EXPECT_EQ(ours.m_hitCollisionObject, bullet.m_hitCollisionObject);
             EXPECT_EQ(ours.part, bullet.part);
-            const float length = (to - from).length();
-            EXPECT_NEAR(ours.m_closestHitFraction * length, bullet.m_closestHitFraction * length,
-                        1e-4f);
-            // Bullet's point is GJK's, which settles to a few millimetres across the surface.
-            EXPECT_NEAR((ours.m_hitPointWorld - bullet.m_hitPointWorld).length(), 0, 1e-2f);
-            EXPECT_GT(ours.m_hitNormalWorld.dot(bullet.m_hitNormalWorld), 0.999f);
+            EXPECT_EQ(ours.m_closestHitFraction, bullet.m_closestHitFraction);
+            EXPECT_EQ(ours.m_hitPointWorld, bullet.m_hitPointWorld);
+            EXPECT_EQ(ours.m_hitNormalWorld, bullet.m_hitNormalWorld);
         }
     }
     // Enough of the sweeps touch something, some of them from the start, for the table to say
@@ -179,16 +185,18 @@ TEST_P(SphereSweepTest, TouchesWhatBulletsSweepTouches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SphereSweepTest,
-    ::testing::Values(SweepCase{"boxes", Kind::box, false},
-                      SweepCase{"turned boxes", Kind::box, true},
-                      SweepCase{"turned boxes thinner than the margin", Kind::thinBox, true},
-                      SweepCase{"capsules", Kind::capsule, false},
-                      SweepCase{"turned capsules", Kind::capsule, true},
-                      SweepCase{"spheres", Kind::sphere, false},
-                      SweepCase{"turned compounds", Kind::compound, true},
-                      SweepCase{"meshes, through Bullet's own test", Kind::mesh, true}));
+    ::testing::Values(SweepCase{"boxes", Kind::box, false, 0},
+                      SweepCase{"turned boxes", Kind::box, true, 0},
+                      SweepCase{"turned boxes thinner than the margin", Kind::thinBox, true, 0},
+                      SweepCase{"capsules", Kind::capsule, false, 0},
+                      SweepCase{"turned capsules", Kind::capsule, true, 0},
+                      SweepCase{"spheres", Kind::sphere, false, 0},
+                      SweepCase{"turned compounds", Kind::compound, true, 0},
+                      SweepCase{"turned compounds 2,500 units out", Kind::compound, true, 2500},
+                      SweepCase{"turned boxes 2,500 units out", Kind::box, true, 2500},
+                      SweepCase{"meshes, through Bullet's own test", Kind::mesh, true, 0}));
 
-TEST(SphereSweep, WorksOutTheGameShapesItself) {
+TEST(SphereSweep, LooksAtTheGameShapesItself) {
     btBoxShape box(btVector3(1, 2, 3));
     btCapsuleShape capsule(0.5f, 1);
     btSphereShape sphere(1);
