@@ -1,22 +1,8 @@
 #include <SDL.h>
-#include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
 
 #include "platform/window/gl_api.h"
 #include "platform/window/gl_dialect.h"
-
-// The renderer behind the browser's WebGL ("WebKit WebGL" says nothing): the unmasked name
-// where the browser gives it, written into `text` (`size` bytes with the ending zero).
-// clang-format off
-EM_JS(void, triform_webgl_renderer, (char* text, int size), {
-    var gl = typeof GLctx !== "undefined" ? GLctx : null;
-    var name = "";
-    if (gl) {
-        var info = gl.getExtension("WEBGL_debug_renderer_info");
-        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
-    }
-    stringToUTF8(name, text, size);
-});
-// clang-format on
 
 namespace triform {
 
@@ -44,10 +30,15 @@ const char* glContextName() {
     return "WebGL2";
 }
 
+// "WebKit WebGL" says nothing of the graphics card: the unmasked name where the browser gives it.
 std::string glRendererName() {
-    char name[256] = {};
-    triform_webgl_renderer(name, static_cast<int>(sizeof name));
-    return name;
+    constexpr GLenum kUnmaskedRenderer = 0x9246;  // WEBGL_debug_renderer_info
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    const char* name = nullptr;
+    if (context && emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info"))
+        name = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer));
+    if (!name) name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
 }
 
 // ES resolves a multisampled framebuffer only into one of the same format: the canvas has an

@@ -915,7 +915,10 @@ bool SceneRenderer::setSmoothEdges(bool on) {
 }
 
 void SceneRenderer::fitView(int width, int height) {
-    if (width == viewWidth_ && height == viewHeight_) return;
+    if (width == viewWidth_ && height == viewHeight_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+        return;
+    }
     viewWidth_ = width, viewHeight_ = height;
     if (!viewFbo_) {
         glGenFramebuffers(1, &viewFbo_);
@@ -933,6 +936,12 @@ void SceneRenderer::fitView(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        setSmoothEdges(false);
+        if (textures_.logger())
+            textures_.logger()("smooth edges: the GL cannot multisample the view; drawn without");
+    }
 }
 
 void SceneRenderer::draw(World& world, int width, int height, double gameSeconds) {
@@ -944,10 +953,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
         drawnMeshes_ = 0;
         return;
     }
-    if (samples_ > 1) {
-        fitView(width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
-    }
+    if (samples_ > 1) fitView(width, height);  // and bound, unless it could not be made
     // No colour clear: the meshes and then the sky (wherever no mesh is) cover every pixel.
     glClear(GL_DEPTH_BUFFER_BIT);
     const Transform& ct = camera->transform();

@@ -131,7 +131,9 @@ private:
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);
-    /// The multisampled framebuffer at `width` x `height`, made or remade when the size changed.
+    /// Binds the multisampled framebuffer at `width` x `height`, made or remade when the size
+    /// changed; smooth edges go off (and the window's framebuffer stays bound) where the GL
+    /// cannot make it.
     void fitView(int width, int height);
 
     TextureCache& textures_;
