@@ -464,6 +464,109 @@ TEST_F(WindowPlay, TheRobotWalksWithItsLegsApartAndAnEnemyStandsAndShoots) {
     world().time().setTimeScale(1);
 }
 
+TEST_F(WindowPlay, TheLevelsPropsAreModelledWhereTheirBoxesWere) {
+    // Each prop seen from a camera of our own, held still: its model's own colours stand where
+    // the camera puts it (the lettering of a billboard, the white hub of the drone: colours the
+    // built-in shapes had not), and no model fell back to its shape.
+    struct Shot {
+        int level;
+        const char* prop;
+        Vec3 from;    // the camera, from the prop
+        Vec3 target;  // the point looked at and tested, from the prop
+        const char* file;
+        bool (*test)(Rgb);
+    };
+    const auto whitish = [](Rgb c) {
+        return c.r > 165 && c.g > 165 && c.b > 160 && c.r - c.b < 30;
+    };
+    const auto brownish = [](Rgb c) { return c.r > c.g + 12 && c.g > c.b + 8 && c.r > 60; };
+    const auto steely = [](Rgb c) {
+        return c.r > 90 && c.r < 230 && std::abs(c.r - c.g) < 14 && c.b >= c.r - 4 &&
+               c.b < c.r + 30;
+    };
+    const auto yellowish = [](Rgb c) { return c.r > 150 && c.g > 120 && c.b < 90; };
+    const auto orangey = [](Rgb c) { return c.r > 150 && c.r > c.g + 50 && c.g > c.b + 30; };
+    const Shot shots[] = {
+        {1,
+         "/Levels/Level1/CameraDrone/DroneBody",
+         {1.6f, 1.4f, -1.6f},
+         {},
+         "prop-drone.png",
+         whitish},
+        {1,
+         "/Levels/Level1/Billboard1",
+         {9, 0.5f, -5},
+         {0, 0.3f, -1.5f},
+         "prop-billboard.png",
+         whitish},
+        {1, "/Levels/Level1/FinishArch/Banner", {2, -3, -13}, {}, "prop-finish-arch.png", reddish},
+        {1,
+         "/Levels/Level1/GoalTruck/LoadRamp",
+         {-5.5f, 1.8f, -1},
+         {},
+         "prop-truck-ramp.png",
+         steely},
+        {2,
+         "/Levels/Level2/Park/Fountain",
+         {4, 3, -5},
+         {0, 0.6f, -2.3f},
+         "prop-fountain.png",
+         whitish},
+        {4,
+         "/Levels/Level4/ArrowSign",
+         {6, 0.5f, -3},
+         {0, 1.3f, 0},
+         "prop-arrow-sign.png",
+         yellowish},
+        {4, "/Levels/Level4/FlagLeft", {3, -1, -9}, {1, 1.5f, 0}, "prop-flag.png", reddish},
+        {4, "/Levels/Level4/LogPile", {2.5f, 2.0f, -5}, {}, "prop-logs.png", brownish},
+        {5, "/Levels/Level5/CrateStack1", {5, 3.5f, -6}, {}, "prop-crates.png", brownish},
+        {5, "/Levels/Level5/ContainerRow", {-8, 3.5f, -8}, {}, "prop-container.png", reddish},
+        {6, "/Levels/Level6/Gate1", {4, 2.5f, -9}, {}, "prop-barrier.png", orangey},
+        {7,
+         "/Levels/Level7/SignPost",
+         {4, 0.5f, -2},
+         {0, 0.9f, 0},
+         "prop-sign-post.png",
+         yellowish},
+        {8,
+         "/Levels/Level8/PostNearLeft",
+         {1.5f, 1.2f, -3},
+         {1.5f, 0, 6},
+         "prop-rope-bridge.png",
+         brownish},
+        {9, "/Levels/Level9/Jetty", {5, 3, -9}, {}, "prop-jetty.png", brownish},
+        {9, "/Levels/Level9/Buoy1", {2.2f, 1.4f, -2.2f}, {}, "prop-buoy.png", reddish},
+    };
+    const auto noFallback = [&] {
+        for (const std::string& line : world().journal().lines())
+            EXPECT_EQ(line.find("model models/"), std::string::npos) << line;
+    };
+    int level = 0;
+    for (const Shot& s : shots) {
+        if (s.level != level) {
+            if (level) noFallback();
+            level = s.level;
+            startLevel(level);
+        }
+        Camera* cam = Camera::current(world());
+        ASSERT_TRUE(cam);
+        for (const auto& c : cam->object().components())
+            if (c.get() != cam) c->setEnabled(false);
+        const Vec3 at = object(s.prop).transform().position();
+        cam->transform().setPosition(at + s.from);
+        cam->transform().lookAt(at + s.target);
+        frames(3);
+        shoot();
+        save(s.file);
+        float x = 0, y = 0;
+        ASSERT_TRUE(project(at + s.target, x, y)) << s.prop;
+        EXPECT_TRUE(anyNear(x, y, 14, s.test))
+            << s.prop << ": not its colours near " << x << "," << y << " (" << s.file << ")";
+    }
+    noFallback();
+}
+
 TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
     // Missing, without the node named, or outside the scenes folder: each one line, once.
     startLevel(1);
