@@ -30,6 +30,8 @@
 //     enemies                  enemies in the level.
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
+//     nav_walks                walks of the scene for walkable geometry in the run
+//                              (NavigationSystem::pieceWalks()); shots shown and hidden make none.
 //     objects                  live scene objects.
 //     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
 //                              (the enemies' beams and hit effects) included.
@@ -316,6 +318,7 @@ void level6Frame(benchmark::State& state) {
 
     const auto* nav = world.system<NavigationSystem>();
     const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
+    const int walks0 = nav ? nav->pieceWalks() : 0;
     const std::uint64_t allocations0 = allocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -341,6 +344,7 @@ void level6Frame(benchmark::State& state) {
             : 0;
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
+    state.counters["nav_walks"] = nav ? nav->pieceWalks() - walks0 : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["enemy_track"] = enemyTrack(world);
     // Two more minutes, untimed: the spare beams and effects the first made cover them.

@@ -427,6 +427,7 @@ void World::releaseTree(SceneObject& o) {
         freeComponentSlots_.push_back(c->slot_);
     }
     noteTagsChanged(o);  // it may have been shown again by a callback while going
+    noteWatchedOn(o);
     ObjectSlot& s = objectSlots_[o.slot_];
     ++s.generation;
     freeObjectSlots_.push_back(o.slot_);
@@ -478,6 +479,23 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
 }  // namespace
+
+void World::watchClass(const ClassInfo& cls) {
+    if (std::find(watchedClasses_.begin(), watchedClasses_.end(), &cls) != watchedClasses_.end())
+        return;
+    watchedClasses_.push_back(&cls);
+    ++watchedEpoch_;
+}
+
+void World::noteWatchedOn(const SceneObject& o) {
+    if (watchedClasses_.empty()) return;
+    for (const auto& c : o.components_) {
+        if (isWatched(*c)) {
+            ++watchedEpoch_;
+            return;
+        }
+    }
+}
 
 void World::noteTagsChanged(const SceneObject& o) {
     ++anyEpoch_;

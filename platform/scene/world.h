@@ -116,6 +116,17 @@ public:
     /// or disabled. Transforms and field values are not counted. Equal readings mean the same
     /// objects and components, still alive, in the same order.
     std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    /// Components of `cls` (that exact class) are followed by watchedEpoch() from now on, for
+    /// the world's life. A system that walks the hierarchy for a few classes watches them.
+    void watchClass(const ClassInfo& cls);
+    /// Like hierarchyEpoch(), for the watched classes only: moves whenever a walk of the active
+    /// objects may meet other watched components than before. That is a watched component
+    /// added, enabled, disabled or destroyed; an object holding one (enabled or not) shown or
+    /// hidden, itself or through an ancestor; objects re-parented; a class watched anew. Equal
+    /// readings mean the same watched components on active objects, alive, with the same
+    /// enabled flags, in the same order. Showing and hiding objects that hold none (a shot's
+    /// beam) leaves it alone.
+    std::uint64_t watchedEpoch() const { return watchedEpoch_; }
     /// An object by its path of names from a root: "/A/B/C". nullptr when none.
     SceneObject* findByPath(std::string_view path) const;
     /// Components of class T (or a subclass) in scene order; `activeOnly` keeps those whose
@@ -292,9 +303,21 @@ private:
         ++anyEpoch_;
         ++taggedEpoch_;
         ++hierarchyEpoch_;
+        ++watchedEpoch_;
     }
-    /// A component was added, enabled or disabled.
-    void noteComponentsChanged() { ++hierarchyEpoch_; }
+    /// `c` was added, enabled or disabled.
+    void noteComponentsChanged(const Component& c) {
+        ++hierarchyEpoch_;
+        if (isWatched(c)) ++watchedEpoch_;
+    }
+    /// `object` was shown, hidden or released: the watched epoch moves if it holds a watched
+    /// component.
+    void noteWatchedOn(const SceneObject& object);
+    bool isWatched(const Component& c) const {
+        for (const ClassInfo* w : watchedClasses_)
+            if (c.classInfo() == w) return true;
+        return false;
+    }
     SceneObject* searchTag(std::string_view tag) const;
     void unloadScene();
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent,
@@ -313,6 +336,8 @@ private:
     // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
     std::uint64_t taggedEpoch_ = 1, anyEpoch_ = 1;
     std::uint64_t hierarchyEpoch_ = 1;  // see hierarchyEpoch()
+    std::uint64_t watchedEpoch_ = 1;    // see watchedEpoch()
+    std::vector<const ClassInfo*> watchedClasses_;
     mutable std::vector<TagAnswer> tagAnswers_;
 
     WalkList lists_[3];  // physics, update, late
