@@ -356,33 +356,95 @@ void World::destroy(SceneObject& o, double delaySeconds) {
     if (delaySeconds <= 0) {
         if (o.destroyRequested_) return;
         o.destroyRequested_ = true;
-        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_});
+        queueDestroy(o, time_.gameTime_, false);
     } else {
-        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_ + delaySeconds});
+        queueDestroy(o, time_.gameTime_ + delaySeconds, false);
     }
 }
 
 void World::hideLater(SceneObject& o, double delaySeconds) {
-    pendingDestroys_.push_back(
-        {ObjectRef(&o), time_.gameTime_ + std::max(delaySeconds, 0.0), true});
+    queueDestroy(o, time_.gameTime_ + std::max(delaySeconds, 0.0), true);
+}
+
+namespace {
+constexpr std::size_t kMostDueRuns = 8;
+}  // namespace
+
+// Delays of one kind (a shot's beam, its effect) fall due in the order they were asked for, so
+// pending destroys are kept in runs, each in order of due time and of asking: a new one joins
+// the run whose last falls due latest but not after it. A frame then looks only at the front of
+// each run, not at every destroy still waiting. Those no run takes (more kinds of delay at once
+// than there are runs) wait in one list that is looked through whole.
+void World::queueDestroy(SceneObject& o, double due, bool hideOnly) {
+    if (std::isnan(due)) due = time_.gameTime_;  // due at once, as a NaN never compares later
+    const PendingDestroy p{ObjectRef(&o), due, ++destroyOrder_, hideOnly};
+    DueRun* best = nullptr;
+    DueRun* spare = nullptr;
+    for (DueRun& r : dueRuns_) {
+        if (r.empty()) {
+            if (!spare) spare = &r;
+        } else if (const double last = r.items.back().due;
+                   last <= due && (!best || last > best->items.back().due)) {
+            best = &r;
+        }
+    }
+    if (!best) best = spare;
+    if (!best && dueRuns_.size() < kMostDueRuns) best = &dueRuns_.emplace_back();
+    if (best)
+        best->items.push_back(p);
+    else
+        unsortedDestroys_.push_back(p);
 }
 
 void World::runDueDestroys() {
-    for (int guard = 0; guard < 64 && !pendingDestroys_.empty(); ++guard) {
-        // Split in place, keeping the order of both parts. (std::stable_partition would take a
-        // scratch buffer from the heap every frame while a delayed destroy waits.)
-        dueBatch_.clear();
+    for (int guard = 0; guard < 64; ++guard) {
         const double now = time_.gameTime_ + kTimeEpsilon;
+        // The due ones of the unsorted list, split off in place keeping the order of both parts.
+        // (std::stable_partition would take a scratch buffer from the heap.)
+        dueBatch_.clear();
         std::size_t kept = 0;
-        for (PendingDestroy& p : pendingDestroys_) {
+        for (PendingDestroy& p : unsortedDestroys_) {
             if (p.due > now)
-                pendingDestroys_[kept++] = p;
+                unsortedDestroys_[kept++] = p;
             else
                 dueBatch_.push_back(p);
         }
-        pendingDestroys_.resize(kept);
-        if (dueBatch_.empty()) break;
-        for (const PendingDestroy& p : dueBatch_) {
+        unsortedDestroys_.resize(kept);
+        // Merged with the due fronts of the runs, in the order they were asked for.
+        const std::size_t unsortedDue = dueBatch_.size();
+        std::size_t fromUnsorted = 0;
+        while (true) {
+            DueRun* next = nullptr;
+            for (DueRun& r : dueRuns_) {
+                if (r.empty() || r.items[r.head].due > now) continue;
+                if (!next || r.items[r.head].order < next->items[next->head].order) next = &r;
+            }
+            const bool unsortedFirst =
+                fromUnsorted < unsortedDue &&
+                (!next || dueBatch_[fromUnsorted].order < next->items[next->head].order);
+            if (unsortedFirst) {
+                const PendingDestroy p = dueBatch_[fromUnsorted++];
+                dueBatch_.push_back(p);
+            } else if (next) {
+                dueBatch_.push_back(next->items[next->head++]);
+            } else {
+                break;
+            }
+        }
+        for (DueRun& r : dueRuns_) {
+            if (r.empty()) {
+                r.items.clear();
+                r.head = 0;
+            } else if (r.head > 64 && 2 * r.head > r.items.size()) {
+                // Storage kept: a run that never empties is moved down now and then.
+                r.items.erase(r.items.begin(),
+                              r.items.begin() + static_cast<std::ptrdiff_t>(r.head));
+                r.head = 0;
+            }
+        }
+        if (dueBatch_.size() == unsortedDue) break;  // nothing due (the unsorted ones are merged)
+        for (std::size_t i = unsortedDue; i < dueBatch_.size(); ++i) {
+            const PendingDestroy& p = dueBatch_[i];
             SceneObject* o = p.object.get();
             if (o && p.hideOnly)
                 o->setActive(false);

@@ -249,8 +249,16 @@ private:
     };
     struct PendingDestroy {
         ObjectRef object;
-        double due;             // game time
+        double due;             // game time, never NaN
+        std::uint64_t order;    // of the asking: due ones are carried out in this order
         bool hideOnly = false;  // hideLater
+    };
+    /// Pending destroys in order of due time and of asking alike, from `head` on (see
+    /// queueDestroy).
+    struct DueRun {
+        std::vector<PendingDestroy> items;
+        std::size_t head = 0;
+        bool empty() const { return head == items.size(); }
     };
     /// A kept answer of findWithTag (see noteTagsChanged).
     struct TagAnswer {
@@ -293,6 +301,7 @@ private:
     /// Disables every tree, then destroys every tree (scene unload, world teardown).
     void destroyTogether(const std::vector<ObjectRef>& roots);
     void releaseTree(SceneObject& object);
+    void queueDestroy(SceneObject& object, double due, bool hideOnly);
     void runDueDestroys();
     void completeSceneLoad();
     /// Something that can change a tag look-up happened to `object`: its tag, its activity in
@@ -343,8 +352,10 @@ private:
     WalkList lists_[3];  // physics, update, late
     std::vector<AnyRef> pendingStarts_;
     std::vector<AnyRef> startBatch_;
-    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<DueRun> dueRuns_;
+    std::vector<PendingDestroy> unsortedDestroys_;  // asked for when no run would take them
     std::vector<PendingDestroy> dueBatch_;
+    std::uint64_t destroyOrder_ = 0;
 
     int building_ = 0;
     std::vector<ObjectRef> builtRoots_;
