@@ -356,44 +356,60 @@ void World::destroy(SceneObject& o, double delaySeconds) {
     if (delaySeconds <= 0) {
         if (o.destroyRequested_) return;
         o.destroyRequested_ = true;
-        queueDestroy(o, time_.gameTime_, false);
+        queueDestroy(o, 0, false);
     } else {
-        queueDestroy(o, time_.gameTime_ + delaySeconds, false);
+        queueDestroy(o, delaySeconds, false);
     }
 }
 
 void World::hideLater(SceneObject& o, double delaySeconds) {
-    queueDestroy(o, time_.gameTime_ + std::max(delaySeconds, 0.0), true);
+    queueDestroy(o, std::max(delaySeconds, 0.0), true);
 }
 
 namespace {
 constexpr std::size_t kMostDueRuns = 8;
+
+// push_back, grown in big steps: shots fill the pending lists up over the first seconds of a
+// fight, and should not need more room at each new peak after.
+template <class T>
+void pushRoomy(std::vector<T>& v, const T& item) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(64, 4 * v.capacity()));
+    v.push_back(item);
+}
 }  // namespace
 
-// Delays of one kind (a shot's beam, its effect) fall due in the order they were asked for, so
-// pending destroys are kept in runs, each in order of due time and of asking: a new one joins
-// the run whose last falls due latest but not after it. A frame then looks only at the front of
-// each run, not at every destroy still waiting. Those no run takes (more kinds of delay at once
-// than there are runs) wait in one list that is looked through whole.
-void World::queueDestroy(SceneObject& o, double due, bool hideOnly) {
-    if (std::isnan(due)) due = time_.gameTime_;  // due at once, as a NaN never compares later
-    const PendingDestroy p{ObjectRef(&o), due, ++destroyOrder_, hideOnly};
-    DueRun* best = nullptr;
+// Destroys asked for with the same delay (a shot's beam, its effect) fall due in the order they
+// were asked for (game time never goes back), so pending destroys wait in a run per delay, each
+// in order of due time and of asking. A frame then looks only at the front of each run, not at
+// every destroy still waiting. A run keeps its delay (and its storage) while it has any; with more
+// delays than runs waiting at once, the others wait in one list that is looked through whole.
+void World::queueDestroy(SceneObject& o, double delay, bool hideOnly) {
+    if (std::isnan(delay)) delay = 0;  // a NaN due time never compares later: due at once
+    const PendingDestroy p{ObjectRef(&o), time_.gameTime_ + delay, ++destroyOrder_, hideOnly};
+    DueRun* run = nullptr;
     DueRun* spare = nullptr;
     for (DueRun& r : dueRuns_) {
-        if (r.empty()) {
-            if (!spare) spare = &r;
-        } else if (const double last = r.items.back().due;
-                   last <= due && (!best || last > best->items.back().due)) {
-            best = &r;
+        if (r.delay == delay) {
+            run = &r;
+            break;
         }
+        if (!spare && r.empty()) spare = &r;
     }
-    if (!best) best = spare;
-    if (!best && dueRuns_.size() < kMostDueRuns) best = &dueRuns_.emplace_back();
-    if (best)
-        best->items.push_back(p);
-    else
-        unsortedDestroys_.push_back(p);
+    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
+    if (!run) run = spare;
+    if (!run) {
+        pushRoomy(unsortedDestroys_, p);
+        return;
+    }
+    run->delay = delay;
+    std::vector<PendingDestroy>& items = run->items;
+    if (items.size() == items.capacity() && run->head > 0) {
+        // Full: what is done with is dropped from the front rather than the storage grown, so
+        // that a run that never empties needs no more than it holds at its fullest.
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(run->head));
+        run->head = 0;
+    }
+    pushRoomy(items, p);
 }
 
 void World::runDueDestroys() {
@@ -407,7 +423,7 @@ void World::runDueDestroys() {
             if (p.due > now)
                 unsortedDestroys_[kept++] = p;
             else
-                dueBatch_.push_back(p);
+                pushRoomy(dueBatch_, p);
         }
         unsortedDestroys_.resize(kept);
         // Merged with the due fronts of the runs, in the order they were asked for.
@@ -424,9 +440,9 @@ void World::runDueDestroys() {
                 (!next || dueBatch_[fromUnsorted].order < next->items[next->head].order);
             if (unsortedFirst) {
                 const PendingDestroy p = dueBatch_[fromUnsorted++];
-                dueBatch_.push_back(p);
+                pushRoomy(dueBatch_, p);
             } else if (next) {
-                dueBatch_.push_back(next->items[next->head++]);
+                pushRoomy(dueBatch_, next->items[next->head++]);
             } else {
                 break;
             }
@@ -434,11 +450,6 @@ void World::runDueDestroys() {
         for (DueRun& r : dueRuns_) {
             if (r.empty()) {
                 r.items.clear();
-                r.head = 0;
-            } else if (r.head > 64 && 2 * r.head > r.items.size()) {
-                // Storage kept: a run that never empties is moved down now and then.
-                r.items.erase(r.items.begin(),
-                              r.items.begin() + static_cast<std::ptrdiff_t>(r.head));
                 r.head = 0;
             }
         }

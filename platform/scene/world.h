@@ -253,11 +253,12 @@ private:
         std::uint64_t order;    // of the asking: due ones are carried out in this order
         bool hideOnly = false;  // hideLater
     };
-    /// Pending destroys in order of due time and of asking alike, from `head` on (see
-    /// queueDestroy).
+    /// Pending destroys asked for with one delay, so in order of due time and of asking alike,
+    /// from `head` on (see queueDestroy).
     struct DueRun {
         std::vector<PendingDestroy> items;
         std::size_t head = 0;
+        double delay = 0;
         bool empty() const { return head == items.size(); }
     };
     /// A kept answer of findWithTag (see noteTagsChanged).
@@ -301,7 +302,7 @@ private:
     /// Disables every tree, then destroys every tree (scene unload, world teardown).
     void destroyTogether(const std::vector<ObjectRef>& roots);
     void releaseTree(SceneObject& object);
-    void queueDestroy(SceneObject& object, double due, bool hideOnly);
+    void queueDestroy(SceneObject& object, double delay, bool hideOnly);
     void runDueDestroys();
     void completeSceneLoad();
     /// Something that can change a tag look-up happened to `object`: its tag, its activity in
