@@ -32,21 +32,16 @@ void Transform::noteChanged() {
 }
 
 void Transform::handDown(std::uint64_t stamp) {
-    // The clock's `seen` and `quiet` stay as they are for the whole hand-down.
-    handDown(stamp, clock_->seen, clock_->quiet);
-}
-
-void Transform::handDown(std::uint64_t stamp, std::uint64_t seen, bool quiet) {
     worldVersion_ = stamp;
-    if (watch_ != 0 && !reported_ && !quiet) {
+    if (watch_ != 0 && !reported_ && !clock_->quiet) {
         reported_ = true;
         clock_->moved.push_back(watch_);
     }
     for (SceneObject* child : owner_->children()) {
         Transform& t = child->transform();
         // Newer than anything read: it and its descendants read as changed already.
-        if (t.worldVersion_ > seen) continue;
-        t.handDown(stamp, seen, quiet);
+        if (t.worldVersion_ > clock_->seen) continue;
+        t.handDown(stamp);
     }
 }
 

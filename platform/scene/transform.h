@@ -135,7 +135,6 @@ private:
     }
     void refresh() const;
     void handDown(std::uint64_t stamp);
-    void handDown(std::uint64_t stamp, std::uint64_t seen, bool quiet);
 
     SceneObject* owner_;     // the object embeds this transform
     TransformClock* clock_;  // its world's
