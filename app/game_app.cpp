@@ -25,12 +25,6 @@ fs::path GameApp::defaultDataDir() {
     return fs::temp_directory_path() / "triform";
 }
 
-fs::path GameApp::defaultNavMeshDir() {
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : program.parent_path() / "navmesh";
-}
-
 void GameApp::registerClasses() {
     static const bool once = [] {
         registerAllClasses();

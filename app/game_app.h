@@ -47,7 +47,9 @@ public:
     /// The user's data folder for this platform ($XDG_DATA_HOME/triform, else
     /// ~/.local/share/triform).
     static std::filesystem::path defaultDataDir();
-    /// Where the build bakes the levels' navigation meshes: "navmesh" beside the program.
+    /// Where the build bakes the levels' navigation meshes: "navmesh" beside the program (in
+    /// the browser build: beside the script under node, at the root of the page's files).
+    /// Defined in nav_mesh_folder_desktop.cpp or nav_mesh_folder_web.cpp. Empty when unknown.
     static std::filesystem::path defaultNavMeshDir();
     /// Registers the engine's and the game's classes (once per process).
     static void registerClasses();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Level 6 at 1280 x 720 in the browser and in the desktop window, one after the other in one
 # run: the page in headless Chromium with SwiftShader (bench/web_bench.js: first frame, fps,
-# compressed download) and the window on Mesa's llvmpipe (bench/run_window_bench.sh, its
-# level6WindowFrame fps), printed side by side. It reports; it does not judge the goals.
+# compressed download, the slowest frame of the load) and the window on Mesa's llvmpipe
+# (bench/run_window_bench.sh, its level6WindowFrame fps), printed side by side. It reports; it
+# does not judge the goals.
 #   bench/run_web_bench.sh [WEB_BUILD_DIR [RELEASE_BUILD_DIR [SECONDS]]]
 # (defaults build/web, build/release, 5 s of the page's play). Build both first: web/build.sh and the
 # desktop's release build.
@@ -27,6 +28,7 @@ echo
 printf '%-34s %10s %s\n' "level 6 at 1280x720" "measured" "goal"
 printf '%-34s %10s %s\n' "page fps (SwiftShader)" "$(figure web_fps)" ">= 60"
 printf '%-34s %10s %s\n' "page first frame, s" "$(figure web_first_frame_s)" "< 2"
+printf '%-34s %10s %s\n' "page's slowest frame (load), ms" "$(figure web_slowest_frame_ms)" ""
 printf '%-34s %10s %s\n' "page download, MB compressed" "$(figure web_download_mb)" "< 4"
 printf '%-34s %10s %s\n' "page files, MB uncompressed" "$(figure web_files_mb)" ""
 printf '%-34s %10s %s\n' "window fps (llvmpipe, 4 threads)" "${window_fps:-?}" ">= 100"

@@ -21,6 +21,9 @@ public:
     Vec3 color = Vec3::one();
     /// Degrees anticlockwise about the rectangle's centre that the sprite is turned by.
     float rotation = 0.0f;
+    /// Whether a pointer on the image stops there. Off for what only informs (a notice over
+    /// the level grid): presses go through to the controls under it.
+    bool raycastTarget = true;
 
     static void reflect(ClassBuilder<Image>& c);
 };

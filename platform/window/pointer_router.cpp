@@ -31,8 +31,9 @@ PointerRouter::Hit PointerRouter::hitAt(World& world, CanvasPoint p) const {
         if (!o.activeInHierarchy()) return;
         const auto* rt = o.getComponent<RectTransform>();
         if (!rt) return;
+        const auto* image = o.getComponent<Image>();
         const bool catches =
-            o.getComponent<Image>() || o.getComponent<Button>() || o.getComponent<Slider>();
+            (image && image->raycastTarget) || o.getComponent<Button>() || o.getComponent<Slider>();
         if (catches && inside(rt->rect(canvas), p)) top = &o;
     });
     Hit hit;

@@ -8,7 +8,8 @@
 // What a pointer hits: the topmost (last in scene order) widget under it, active in the
 // hierarchy, among images, buttons and sliders; from there the nearest button or slider on it
 // or above it in the tree takes the press. An image with no control above it (a dialogue's
-// backdrop) swallows the press, so controls under a dialogue stay untouched. A refused press
+// backdrop) swallows the press, so controls under a dialogue stay untouched; an image that is
+// no raycast target (a passing notice) lets it through. A refused press
 // (greyed-out button) calls nothing. Links of rich-text labels are hit by the regions the UI
 // drawer found when it laid the text out (setLinkRegions).
 //

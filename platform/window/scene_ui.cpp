@@ -82,12 +82,18 @@ void SceneUi::drawText(UiPainter& painter, const std::vector<Run>& runs, const U
         float x = column == 0   ? box.x
                   : column == 1 ? box.x + (box.width - width) * 0.5f
                                 : box.x + box.width - width;
-        for (const Word& w : line.words) {
+        for (std::size_t k = 0; k < line.words.size(); ++k) {
+            const Word& w = line.words[k];
             const Run& run = runs[w.run];
             painter.text(w.text, x, y + (lineHeight - px) * 0.5f, px, run.color);
             const float advance = w.width + (w.space ? spaceWidth : 0);
             if (!run.link.empty()) {
-                painter.rect({x, y + lineHeight * 0.92f, w.width, std::max(1.0f, px * 0.06f)},
+                // One unbroken line under a link of several words: the space to the next word
+                // of the same link is underlined too.
+                const bool linkGoesOn =
+                    w.space && k + 1 < line.words.size() && line.words[k + 1].run == w.run;
+                const float under = linkGoesOn ? advance : w.width;
+                painter.rect({x, y + lineHeight * 0.92f, under, std::max(1.0f, px * 0.06f)},
                              run.color);
                 if (links) {
                     const CanvasPoint a = mapping.toCanvas(x, y + lineHeight);

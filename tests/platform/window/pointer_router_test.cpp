@@ -105,6 +105,13 @@ TEST_F(PointerRouterTest, TheTopmostWidgetTakesThePressAndBackdropsSwallowIt) {
     widget("Picture", 100, 50, &brake.object());  // anchored at the button's lower-left corner
     down(1, 1000, 500);
     EXPECT_EQ(said(), Lines{"Brake-down"});
+    up(1, 1000, 500);
+    said();
+    // A notice that only informs lets the press through to the control under it.
+    button("Level", 1500, 500);
+    widget("Notice", 1500, 500).getComponent<Image>()->raycastTarget = false;
+    down(1, 1500, 500);
+    EXPECT_EQ(said(), Lines{"Level-down"});
 }
 
 TEST_F(PointerRouterTest, AGreyedOutOrHiddenButtonCallsNothing) {
