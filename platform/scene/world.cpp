@@ -412,6 +412,24 @@ void World::queueDestroy(SceneObject& o, double delay, bool hideOnly) {
     pushRoomy(items, p);
 }
 
+void World::reserveDelayed(double delay, std::size_t count) {
+    if (std::isnan(delay)) delay = 0;
+    DueRun* run = nullptr;
+    for (DueRun& r : dueRuns_)
+        if (!run && r.delay == delay) run = &r;
+    for (DueRun& r : dueRuns_)
+        if (!run && r.empty() && r.reserved == 0) run = &r;
+    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
+    if (!run) return;  // as many delays as runs: these will wait in the unsorted list
+    if (run->empty()) run->delay = delay;
+    if (run->delay != delay) return;
+    run->reserved += count;
+    run->items.reserve(run->reserved);
+    // A frame's due ones, merged in order, are at most everything that waits, twice over.
+    reservedDelayed_ += count;
+    dueBatch_.reserve(2 * reservedDelayed_);
+}
+
 void World::runDueDestroys() {
     for (int guard = 0; guard < 64; ++guard) {
         const double now = time_.gameTime_ + kTimeEpsilon;

@@ -91,6 +91,10 @@ public:
     /// Hides the object (its own active flag off) after `delay` seconds of game time, at the point
     /// of the frame where due destroys run: as destroy() would remove it, but kept for reuse.
     void hideLater(SceneObject& object, double delaySeconds);
+    /// Room for `count` more destroys or hides with a delay of `delaySeconds` waiting at once,
+    /// made now: for a shooter that knows its rate at the start, so its shots' hides never
+    /// need more room during play.
+    void reserveDelayed(double delaySeconds, std::size_t count);
     /// A copy of `original` with its children and components, placed at the given world pose
     /// under `parent` (or as a root). References inside the copy that pointed into the original
     /// point into the copy. The copy starts with the original's own active flag.
@@ -259,6 +263,7 @@ private:
         std::vector<PendingDestroy> items;
         std::size_t head = 0;
         double delay = 0;
+        std::size_t reserved = 0;  // room asked for ahead (reserveDelayed)
         bool empty() const { return head == items.size(); }
     };
     /// A kept answer of findWithTag (see noteTagsChanged).
@@ -356,6 +361,7 @@ private:
     std::vector<DueRun> dueRuns_;
     std::vector<PendingDestroy> unsortedDestroys_;  // asked for when no run would take them
     std::vector<PendingDestroy> dueBatch_;
+    std::size_t reservedDelayed_ = 0;  // all room asked for ahead, in every run
     std::uint64_t destroyOrder_ = 0;
 
     int building_ = 0;
