@@ -33,6 +33,8 @@
 //     nav_plans_per_s          paths planned per second of play (NavWorld::plans()).
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
+//     nav_walks                walks of the scene for walkable geometry in the run
+//                              (NavigationSystem::pieceWalks()); shots shown and hidden make none.
 //     objects                  live scene objects.
 //     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
 //                              (the enemies' beams and hit effects) included.
@@ -321,6 +323,7 @@ void level6Frame(benchmark::State& state) {
     const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
     const std::uint64_t corners0 = nav ? nav->navWorld().cornerSearches() : 0;
     const std::uint64_t plans0 = nav ? nav->navWorld().plans() : 0;
+    const int walks0 = nav ? nav->pieceWalks() : 0;
     const std::uint64_t allocations0 = allocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -353,6 +356,7 @@ void level6Frame(benchmark::State& state) {
                              : 0;
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
+    state.counters["nav_walks"] = nav ? nav->pieceWalks() - walks0 : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["enemy_track"] = enemyTrack(world);
     // Two more minutes, untimed: the spare beams and effects the first made cover them.

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
@@ -257,6 +259,67 @@ TEST(ShadowBox, HoldsTheViewOutToItsDistanceAtOneSizeAndMovesInWholeTexels) {
             for (const float shift : {(b.x - a.x) * kTexels / 2, (b.y - a.y) * kTexels / 2})
                 EXPECT_NEAR(shift, std::round(shift), 0.02f) << "texels moved: " << shift;
         }
+    }
+}
+
+TEST_F(WindowPlay, SmoothEdgesSoftenTheCarsOutlineAndLeaveTheUiAsItWas) {
+    // On Mesa's software rasteriser the window leaves edges hard by itself (they would cost
+    // half its frame rate); asked for, the 3D view is multisampled before the UI is drawn. The
+    // same frame drawn both ways: pixels change only along the view's edges, to values between
+    // those on either side, and the UI's pixels (the buttons' letters and bars) stay exactly as
+    // they were.
+    startLevel(1);
+    EXPECT_FALSE(session_.host().smoothEdges()) << "on by itself on a software rasteriser";
+    shoot();
+    save("smooth-edges-off.png");
+    const std::vector<unsigned char> hard = pixels_;
+    ASSERT_TRUE(session_.host().setSmoothEdges(true)) << "no multisampling";
+    shoot();
+    save("smooth-edges-on.png");
+    const std::vector<unsigned char> smooth = pixels_;
+    session_.host().setSmoothEdges(false);
+    const int width = session_.host().width(), height = session_.host().height();
+    const auto luma = [&](const std::vector<unsigned char>& p, int x, int y) {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
+    };
+    // Round the car: its outline against the road and its paint's own edges.
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(project(object("/Car").transform().position(), cx, cy));
+    int changed = 0, atEdges = 0, between = 0;
+    for (int y = static_cast<int>(cy) - 90; y < static_cast<int>(cy) + 60; ++y)
+        for (int x = static_cast<int>(cx) - 110; x < static_cast<int>(cx) + 110; ++x) {
+            const double now = luma(smooth, x, y), before = luma(hard, x, y);
+            if (std::fabs(now - before) < 6) continue;
+            ++changed;
+            double lo = 255, hi = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    lo = std::min(lo, luma(hard, x + dx, y + dy));
+                    hi = std::max(hi, luma(hard, x + dx, y + dy));
+                }
+            atEdges += hi - lo > 10 ? 1 : 0;
+            between += now > lo - 3 && now < hi + 3 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 150) << "the car's outline was not softened";
+    EXPECT_GE(atEdges, changed * 95 / 100) << "pixels away from edges changed";
+    EXPECT_GE(between, changed * 90 / 100) << "edge pixels left the range of their neighbours";
+    // The UI, drawn after the view: not a pixel of its buttons and their letters differs.
+    for (const char* path : {"/Canvas/Pause", "/Canvas/Restart", "/Canvas/TruckCanvas/Handbrake"}) {
+        const auto* rt = object(path).getComponent<RectTransform>();
+        ASSERT_TRUE(rt) << path;
+        const auto r =
+            session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
+        int differ = 0, inked = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                differ += luma(smooth, x, y) != luma(hard, x, y) ? 1 : 0;
+                inked += luma(hard, x, y) > 235 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 50) << path << " shows no white letters or bars";
+        EXPECT_EQ(differ, 0) << path;
     }
 }
 
