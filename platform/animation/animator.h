@@ -74,12 +74,22 @@ public:
     static void reflect(ClassBuilder<Animator>& c);
 
 private:
+    /// A parameter by name: declared ones and those named by a state are put here when the
+    /// states are bound, so that choosing a state compares no names.
+    struct Value {
+        std::string name;
+        bool value = false;
+        bool named = false;  // declared or set (a name only a state asks for is not)
+    };
     /// Index of the first state whose parameters all hold, or -1.
     int choose();
+    /// Looks up once which values each state's parameters are (again when the states changed).
+    void bindParameters();
     void enter(int state);
     void apply();
 
-    std::vector<std::pair<std::string, bool>> values_;  // set at run time, by name
+    std::vector<Value> values_;
+    std::vector<std::vector<std::size_t>> when_;  // state by state: its parameters in values_
     int current_ = -1;
     double time_ = 0;       // clip time into the current state
     double faded_ = 0;      // game seconds since entering it
@@ -90,10 +100,12 @@ private:
     // (firstKey_[s][k] is where track k of state s begins), and which tracks stand still.
     std::vector<Quat> rotations_;
     std::vector<std::vector<std::size_t>> firstKey_;
-    std::vector<std::vector<bool>> still_;
-    // For the current state, track by track: its object, and its pose on entering.
+    std::vector<std::vector<char>> still_;
+    // For the current state, track by track: its object, its pose on entering, and the key
+    // the last sample found (the next sample searches on from there).
     std::vector<ObjectRef> targets_;
     std::vector<ClipPose> from_;
+    std::vector<std::size_t> cursors_;
 };
 
 }  // namespace triform

@@ -21,6 +21,11 @@ void Transform::setLocalRotation(Quat q) {
     localRotation_ = unit(q);
     noteChanged();
 }
+void Transform::setLocalPose(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = unit(q);
+    noteChanged();
+}
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     noteChanged();

@@ -61,6 +61,9 @@ public:
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
     void setLocalScale(Vec3 s);
+    /// Sets local position and rotation together: one change, as setLocalPosition then
+    /// setLocalRotation would leave them.
+    void setLocalPose(Vec3 p, Quat q);
     /// Local Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
