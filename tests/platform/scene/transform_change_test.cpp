@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ TEST(TransformChange, AChangeMarksTheObjectAndEverythingBelow) {
              t.d.transform().setLocalEulerAngles({0, 90, 0});
          },
          "D"},
+        {"a local pose in one write",
+         [](Tree& t) {
+             t.a.transform().setLocalPose({0, 2, 0}, Quat::euler(10, 0, 0));
+         },
+         "ABC"},
         {"a new parent, world pose kept", [](Tree& t) { t.b.setParent(&t.e); }, "BC"},
         {"a new parent, local pose kept", [](Tree& t) { t.b.setParent(&t.d, false); }, "BC"},
         {"a child written, then its parent",
@@ -83,6 +89,29 @@ TEST(TransformChange, AChangeMarksTheObjectAndEverythingBelow) {
         const std::vector<std::uint64_t> before = t.versions();
         k.change(t);
         EXPECT_EQ(t.moved(before), k.moved);
+    }
+}
+
+// One write of position and rotation leaves the same parts, and so the same world pose below,
+// as the two writes one after the other (a rotation that is not of unit length included), and
+// it is one change of the transform itself.
+TEST(TransformChange, ALocalPoseInOneWriteIsThePositionThenTheRotation) {
+    const Quat rotations[] = {Quat::euler(30, -20, 5), Quat{0.1f, 0.2f, 0.3f, 0.9f},
+                              Quat{0, 0, 0, 2}};
+    for (const Quat& q : rotations) {
+        Tree one, two;
+        const Vec3 p{0.5f, -1, 2};
+        one.a.transform().setLocalPose(p, q);
+        two.a.transform().setLocalPosition(p);
+        two.a.transform().setLocalRotation(q);
+        EXPECT_EQ(one.a.transform().version() + 1, two.a.transform().version())
+            << "one stamp, where the two writes took two (the trees are alike)";
+        const Vec3 a = one.c.transform().position(), b = two.c.transform().position();
+        const Quat ra = one.c.transform().rotation(), rb = two.c.transform().rotation();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+        EXPECT_EQ(std::memcmp(&ra, &rb, sizeof ra), 0);
+        const Quat la = one.a.transform().localRotation(), lb = two.a.transform().localRotation();
+        EXPECT_EQ(std::memcmp(&la, &lb, sizeof la), 0);
     }
 }
 
