@@ -81,7 +81,6 @@ void Animator::onStart() {
     }
     targets_.reserve(most);
     from_.reserve(most);
-    cursors_.reserve(most);
     bindParameters();
 }
 
@@ -110,7 +109,6 @@ void Animator::enter(int state) {
     settled_ = held_ = false;
     targets_.clear();
     from_.clear();
-    cursors_.clear();
     if (state < 0) return;
     for (const auto& track : states[static_cast<std::size_t>(state)].clip->tracks) {
         ClipPose pose;
@@ -118,7 +116,6 @@ void Animator::enter(int state) {
         if (o) pose = {o->transform().localPosition(), o->transform().localRotation()};
         targets_.emplace_back(o);
         from_.push_back(pose);
-        cursors_.push_back(0);
     }
 }
 
@@ -159,7 +156,7 @@ void Animator::apply() {
         if (!target) continue;
         ClipPose pose;
         const Quat* rotations = firstKey ? &rotations_[firstKey[i]] : nullptr;
-        if (!sampleTrack(tracks[i], time_, pose, rotations, false, &cursors_[i])) continue;
+        if (!sampleTrack(tracks[i], time_, pose, rotations, false)) continue;
         if (u < 1) {
             const ClipPose& a = from_[i];
             pose.position = a.position + (pose.position - a.position) * u;

@@ -101,11 +101,9 @@ private:
     std::vector<Quat> rotations_;
     std::vector<std::vector<std::size_t>> firstKey_;
     std::vector<std::vector<char>> still_;
-    // For the current state, track by track: its object, its pose on entering, and the key
-    // the last sample found (the next sample searches on from there).
+    // For the current state, track by track: its object, and its pose on entering.
     std::vector<ObjectRef> targets_;
     std::vector<ClipPose> from_;
-    std::vector<std::size_t> cursors_;
 };
 
 }  // namespace triform

@@ -33,7 +33,7 @@ Quat nlerp(Quat a, Quat b, float u) {
 }
 
 bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out, const Quat* rotations,
-                 bool arc, std::size_t* cursor) {
+                 bool arc) {
     const auto& keys = track.keys;
     if (keys.empty()) return false;
     const auto rotation = [&](std::size_t i) {
@@ -47,11 +47,8 @@ bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out, con
         out = {keys.back().position, rotation(keys.size() - 1)};
         return true;
     }
-    // The first i from which keys[i + 1] is later than t (or the last pair): every key before a
-    // cursor that is not later than t is not later either, so the search may begin there.
-    std::size_t i = cursor && *cursor + 1 < keys.size() && keys[*cursor].time <= t ? *cursor : 0;
+    std::size_t i = 0;
     while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
-    if (cursor) *cursor = i;
     const AnimationClip::Key& a = keys[i];
     const AnimationClip::Key& b = keys[i + 1];
     const double span = b.time - a.time;

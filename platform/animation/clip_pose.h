@@ -3,7 +3,6 @@
 // states: linear between position keys, shortest-arc between rotation keys; before a track's
 // first key its first key holds, after the last its last.
 
-#include <cstddef>
 #include <string_view>
 
 #include "platform/base/math.h"
@@ -27,11 +26,8 @@ Quat nlerp(Quat a, Quat b, float u);
 /// The pose `track` gives at `t` seconds; false (and `out` untouched) for a track without keys.
 /// `rotations`, when given, holds each key's rotation (Quat::euler of its angles), worked out
 /// once instead of at every sample. `arc`: rotations blend along the arc (slerp), else nlerp.
-/// `cursor`, when given, is the key the last sample of this track started from: the search for
-/// `t` starts there when that key is not later than `t` (as it is while time runs on), else
-/// from the first key, and it is left on the key found. The pose is the same either way.
 bool sampleTrack(const AnimationClip::Track& track, double t, ClipPose& out,
-                 const Quat* rotations = nullptr, bool arc = true, std::size_t* cursor = nullptr);
+                 const Quat* rotations = nullptr, bool arc = true);
 /// Every key of `track` has the same position and angles: its pose never changes.
 bool trackIsStill(const AnimationClip::Track& track);
 /// The object at `path` ("A/B") below `root`, by direct children's names; "" is `root` itself;

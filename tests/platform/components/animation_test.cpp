@@ -4,11 +4,8 @@
 
 #include "platform/animation/animation.h"
 
-#include <cstring>
-
 #include "component_fixture.h"
 #include "platform/animation/animator.h"
-#include "platform/animation/clip_pose.h"
 
 namespace triform::testing {
 namespace {
@@ -92,26 +89,6 @@ TEST_F(AnimationTest, RotationTakesTheShortWayRound) {
     frames(30);
     EXPECT_LT(angleBetween(robot.transform().localRotation(), Quat::identity()), 0.05f)
         << "halfway from 350 to 10 degrees is 0, not 180";
-}
-
-// A sample that searches on from the key the last one found gives the same pose, bit for bit,
-// as one that searches from the first key: time running on, going round, jumping back, and
-// two keys at one time (a step).
-TEST(SampleTrackTest, ACursorGivesTheSamePoseAsASearchFromTheStart) {
-    AnimationClip::Track track{"Leg",
-                               {Key{0, {0, 0, 0}, {0, 0, 0}}, Key{0.1f, {1, 0, 0}, {20, 0, 0}},
-                                Key{0.15f, {1, 2, 0}, {}}, Key{0.15f, {0, 2, 0}, {-10, 5, 0}},
-                                Key{0.3f, {3, 1, 1}, {40, 0, 30}}, Key{0.6f, {0, 0, 0}, {}}}};
-    const double times[] = {0,   0.05, 0.1,  0.12, 0.15, 0.2, 0.35, 0.59, 0.6,
-                            0.7, 0.01, 0.14, 0.15, 0.3,  0.1, 0.45, 0.02, -1};
-    std::size_t cursor = 0;
-    for (const double t : times) {
-        SCOPED_TRACE(::testing::Message() << "t " << t);
-        ClipPose searched, followed;
-        ASSERT_TRUE(sampleTrack(track, t, searched, nullptr, false));
-        ASSERT_TRUE(sampleTrack(track, t, followed, nullptr, false, &cursor));
-        EXPECT_EQ(std::memcmp(&searched, &followed, sizeof searched), 0);
-    }
 }
 
 TEST_F(AnimationTest, PlayRules) {
