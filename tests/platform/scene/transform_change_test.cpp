@@ -172,6 +172,51 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
 // them watched; now and then the watcher empties the list as the physics system does. Every
 // watched object whose world pose changed by someone else's write must be on the list then, and
 // only once however often it moved (the list stays as short as the watched objects).
+// A watched transform deep below objects nobody reads: after the watcher took its report and
+// wrote quietly (itself or something above it), the next change above it is still reported,
+// however many writes nobody read came between.
+TEST(TransformChange, AWatchedTransformBelowUnreadOnesHearsAfterAQuietWrite) {
+    struct Case {
+        const char* name;
+        int quietAt;  // 0 the root, 1 the middle, 2 the watched one
+        int movedAt;  // likewise
+    };
+    const Case cases[] = {
+        {"written itself, the root moves", 2, 0},
+        {"written itself, the middle moves", 2, 1},
+        {"the middle written, the root moves", 1, 0},
+        {"the root written, the middle moves", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        TransformClock& clock = s.world.transformClock();
+        SceneObject& root = s.obj("Root");
+        SceneObject& middle = s.obj("Middle", &root);
+        SceneObject& watched = s.obj("Watched", &middle);
+        SceneObject* chain[] = {&root, &middle, &watched};
+        watched.transform().setWatch(7);
+        clock.moved.clear();
+        watched.transform().takeReport();
+        for (int i = 0; i < 3; ++i) root.transform().setLocalPosition({float(i), 0, 0});
+        ASSERT_EQ(clock.moved, std::vector<std::uint32_t>{7});
+        clock.moved.clear();
+        watched.transform().takeReport();
+
+        clock.quiet = true;
+        chain[c.quietAt]->transform().setLocalPosition({0, 1, 0});
+        clock.quiet = false;
+        EXPECT_TRUE(clock.moved.empty()) << "its own write is not reported";
+        chain[c.movedAt]->transform().setLocalScale({1, 2, 1});
+        EXPECT_EQ(clock.moved, std::vector<std::uint32_t>{7}) << "the next change is";
+        for (int i = 0; i < 3; ++i) middle.transform().setLocalScale({1, float(i + 3), 1});
+        clock.moved.clear();
+        watched.transform().takeReport();
+        chain[c.movedAt]->transform().setLocalEulerAngles({0, 30, 0});
+        EXPECT_EQ(clock.moved, std::vector<std::uint32_t>{7});
+    }
+}
+
 TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     Stage s;
     TransformClock& clock = s.world.transformClock();
