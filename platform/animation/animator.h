@@ -19,9 +19,17 @@
 //   again it enters its state anew, blending from there.
 // - An animator without states only holds its parameters.
 //
-// The states are read when the animator starts (each key's rotation is worked out then, once);
+// The states are read when the animator starts (each key's rotation is worked out then, once,
+// and each state's parameters are looked up by name then, so choosing compares no names);
 // changing them afterwards is not supported. A track whose keys are all alike is written until
 // its state has blended in, then left alone, as is a clip that does not loop once it has ended.
+// A part whose sampled pose equals what it holds is not written; position and rotation are
+// written in one change.
+//
+// The parts are posed whether or not the object is in a camera's view. Enemies are the many
+// animators, and in a fight most of them are around the player and in view: a test against the
+// drawn view skipped fewer than one frame in ten of 64 enemies chasing the car, and cost more
+// than the posing it saved, so there is no culling.
 //
 // A copy (World::instantiate) starts again from the declared values and no state.
 // Queries are non-const because the class registry binds only non-const methods.
