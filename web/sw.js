@@ -3,7 +3,7 @@
 // cannot be reached the cached copy answers.
 var CACHE = "triform";
 var FILES = ["./", "index.html", "page.js", "index.js", "index.wasm", "index.data",
-             "manifest.webmanifest", "icon-128.png"];
+             "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); })
