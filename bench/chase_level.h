@@ -1,13 +1,17 @@
 #pragma once
 // The chase the navigation benchmarks time: N agents chase a target that drives round a block of
 // streets on a 200 x 200 level with 64 buildings; every physics step (0.02 s) each enemy is
-// resumed and given the target's position as its destination, then the crowd steps. One
+// resumed and given the target's position as its destination, then the agents step. One
 // benchmark iteration is one 10 s chase from the same start.
 //
-// DetourChase makes the Detour calls our navigation layer makes, by hand, with no handles,
-// snapping or bookkeeping around them: the yardstick each way through our layer is timed
-// against. chaseMain is the whole program of such a benchmark: it checks that both ways walk
-// the same tracks, times both and prints how much slower than Detour the layer is.
+// WorldChase makes the chase through NavWorld directly, with no scene around it. DetourChase
+// makes it on Detour's own crowd (dtCrowd), by hand, with the calls our layer made on it while
+// it stepped that crowd: it is the yardstick of what the same chase costs on Detour. Since
+// NavWorld steps agents its own way (nav_world.cpp), the two walk different tracks, so that
+// comparison cannot be track for track: it compares the cost of the same chase, and says how
+// near each side's agents ended to the target. chaseMain is the whole program of such a
+// benchmark: it checks what can be checked (the same tracks, when both sides step the agents the
+// same way), times both and prints the ratio.
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -26,6 +31,7 @@
 
 #include "platform/base/math.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_world.h"
 
 namespace triform::bench {
 
@@ -60,14 +66,13 @@ inline Vec3 startOf(int k) {
     return {25.0f * static_cast<float>(cell % 7 + 1), 0, 25.0f * static_cast<float>(cell / 7 + 1)};
 }
 
-/// What the layer does, written against Detour alone: the same crowd settings, the same snapping
-/// of destinations (once per step for all), the same choice between shifting a path's end and
-/// planning anew, and the same per-step choices of what the crowd samples (avoidance off on the
-/// last stretch, while still and with no neighbour; the shortcut look in turns). What it leaves
-/// out is the layer's own saving: an agent at rest still takes part in every crowd step here,
-/// where the layer leaves it out (with the same result, bit for bit).
+/// The chase on Detour's crowd, written against Detour alone: the crowd settings, the snapping
+/// of destinations (once per step for all), the choice between shifting a path's end and
+/// planning anew, and the per-step choices of what the crowd samples (avoidance off on the last
+/// stretch, while still and with no neighbour; the shortcut look in turns) that our layer made
+/// when it stepped this crowd.
 struct DetourChase {
-    // The layer's constants (nav_world.cpp).
+    // The layer's constants when it stepped this crowd.
     static constexpr float kReplanDistance = 4.0f;
     static constexpr float kShiftShare = 0.25f;
     static constexpr float kPartialPlanSeconds = 0.5f;
@@ -83,7 +88,8 @@ struct DetourChase {
     };
     using CrowdPtr = std::unique_ptr<dtCrowd, decltype(&dtFreeCrowd)>;
     using QueryPtr = std::unique_ptr<dtNavMeshQuery, decltype(&dtFreeNavMeshQuery)>;
-    dtNavMesh* mesh;  // owned by the caller's NavMesh
+    NavMesh owned;
+    dtNavMesh* mesh;  // owned's
     CrowdPtr crowd{dtAllocCrowd(), &dtFreeCrowd};
     QueryPtr query{dtAllocNavMeshQuery(), &dtFreeNavMeshQuery};
     QueryPtr snapQuery{dtAllocNavMeshQuery(), &dtFreeNavMeshQuery};
@@ -92,7 +98,7 @@ struct DetourChase {
     std::vector<Agent> agents;
     unsigned steps = 0;
 
-    explicit DetourChase(dtNavMesh* m) : mesh(m) {
+    explicit DetourChase(NavMesh m) : owned(std::move(m)), mesh(owned.detour()) {
         crowd->init(32, 1.0f, mesh);
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
@@ -206,6 +212,28 @@ struct DetourChase {
     }
 };
 
+/// The chase through NavWorld, on the mesh `buildLevel` makes.
+struct WorldChase {
+    NavWorld world;
+    std::vector<NavAgentId> agents;
+
+    explicit WorldChase(NavMesh mesh) : world(std::move(mesh)) {}
+    void reset(int n) {
+        for (const NavAgentId a : agents) world.removeAgent(a);
+        agents.clear();
+        for (int k = 0; k < n; ++k) agents.push_back(world.addAgent(startOf(k)));
+    }
+    void step(int s) {
+        const Vec3 target = targetAt(s);
+        for (const NavAgentId a : agents) {
+            world.setStopped(a, false);
+            world.setDestination(a, target);
+        }
+        world.update(kStep);
+    }
+    Vec3 position(int k) const { return world.position(agents[static_cast<std::size_t>(k)]); }
+};
+
 /// Times chases of state.range(0) agents; `Chase` has reset(n) and step(s).
 template <class Chase>
 void runChase(benchmark::State& state, Chase& chase) {
@@ -220,28 +248,35 @@ void runChase(benchmark::State& state, Chase& chase) {
     state.SetItemsProcessed(state.iterations() * kStepsPerChase);  // items = physics steps
 }
 
-/// Both ways must walk the agents along the same tracks, or the timing compares different work.
-/// Runs one chase of `n` agents each way and says whether every agent ended in the same place.
-template <class Layer>
-bool sameTracks(Layer& layer, DetourChase& direct, int n) {
+/// One chase of `n` agents each way. Says whether every agent ended in the same place and how
+/// far, on average, each side's agents ended from the target (flat distance).
+template <class Layer, class Yardstick>
+bool sameTracks(Layer& layer, Yardstick& yardstick, int n, double* layerDistance,
+                double* yardstickDistance) {
     layer.reset(n);
-    direct.reset(n);
+    yardstick.reset(n);
     for (int s = 0; s < kStepsPerChase; ++s) {
         layer.step(s);
-        direct.step(s);
+        yardstick.step(s);
     }
+    const Vec3 target = targetAt(kStepsPerChase - 1);
+    const auto flat = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    bool same = true;
+    *layerDistance = *yardstickDistance = 0;
     for (int k = 0; k < n; ++k) {
-        const Vec3 a = layer.position(k), b = direct.position(k);
-        if (!(a == b)) {
+        const Vec3 a = layer.position(k), b = yardstick.position(k);
+        *layerDistance += flat(a, target) / n;
+        *yardstickDistance += flat(b, target) / n;
+        if (!(a == b) && same) {
             std::printf("tracks differ: agent %d at (%g, %g, %g) vs (%g, %g, %g)\n", k, a.x, a.y,
                         a.z, b.x, b.y, b.z);
-            return false;
+            same = false;
         }
     }
-    return true;
+    return same;
 }
 
-/// Keeps each median so that the way through the layer can be compared with Detour at the end.
+/// Keeps each median so that the way through the layer can be compared with the yardstick.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     /// The two benchmarks by name, without the "/N/repeats:5" suffix.
@@ -270,39 +305,58 @@ private:
     std::map<std::string, double> medians_;
 };
 
-/// Checks that a `Layer` from `makeLayer` walks the tracks DetourChase walks on the mesh of
-/// `buildLevel`, then times both for 8 and 32 agents (benchmarks `layerName` and
-/// "BM_DetourChase", five repetitions each) and prints the ratio of their medians. `Layer` has
-/// reset(n), step(s) and position(k). Returns the program's exit status.
-template <class Layer>
+/// What the yardstick's tracks are to the layer's.
+enum class Tracks {
+    Same,  ///< both step the agents the same way: every agent must end in the same place
+    Own,   ///< the yardstick steps them its own way (Detour's crowd): tracks differ by design
+};
+
+/// Runs one chase of 32 agents each way (a Layer from `makeLayer`, a Yardstick from
+/// `makeYardstick`) and prints whether they walked the same tracks (with Tracks::Own, why they
+/// do not, and how near each side ended to the target), then times both for 8 and 32 agents
+/// (benchmarks `layerName` and `yardstickName`, five repetitions each) and prints the ratio of
+/// their medians. Both have reset(n), step(s) and position(k). Returns the exit status.
+template <class Layer, class Yardstick>
 int chaseMain(int argc, char** argv, const std::string& layerName,
-              const std::function<std::unique_ptr<Layer>()>& makeLayer, NavMesh (*buildLevel)()) {
+              const std::function<std::unique_ptr<Layer>()>& makeLayer,
+              const std::string& yardstickName,
+              const std::function<std::unique_ptr<Yardstick>()>& makeYardstick, Tracks tracks) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
         // Gone before the timed layer is made: a layer may hold a scene world, and handles
         // resolve in the newest one.
         const std::unique_ptr<Layer> layer = makeLayer();
-        NavMesh mesh = buildLevel();
-        DetourChase direct(mesh.detour());
-        std::printf("same tracks through %s and Detour: %s\n", layerName.c_str(),
-                    sameTracks(*layer, direct, 32) ? "YES" : "NO");
+        const std::unique_ptr<Yardstick> yardstick = makeYardstick();
+        double layerDistance = 0, yardstickDistance = 0;
+        const bool same = sameTracks(*layer, *yardstick, 32, &layerDistance, &yardstickDistance);
+        if (tracks == Tracks::Same) {
+            std::printf("same tracks through %s and %s: %s\n", layerName.c_str(),
+                        yardstickName.c_str(), same ? "YES" : "NO");
+        } else {
+            std::printf(
+                "same tracks through %s and Detour's crowd: %s, by design (NavWorld steps its "
+                "agents its own way; see nav_world.cpp); the same chase is compared instead\n",
+                layerName.c_str(), same ? "YES" : "NO");
+        }
+        std::printf("mean distance to the target after the chase of 32: %s %.2f, %s %.2f\n",
+                    layerName.c_str(), layerDistance, yardstickName.c_str(), yardstickDistance);
     }
     const std::unique_ptr<Layer> layer = makeLayer();
-    NavMesh mesh = buildLevel();
-    DetourChase direct(mesh.detour());
+    const std::unique_ptr<Yardstick> yardstick = makeYardstick();
     for (benchmark::internal::Benchmark* b :
          {benchmark::RegisterBenchmark(layerName.c_str(),
                                        [&](benchmark::State& state) { runChase(state, *layer); }),
-          benchmark::RegisterBenchmark(
-              "BM_DetourChase", [&](benchmark::State& state) { runChase(state, direct); })}) {
+          benchmark::RegisterBenchmark(yardstickName.c_str(), [&](benchmark::State& state) {
+              runChase(state, *yardstick);
+          })}) {
         b->Arg(8)
             ->Arg(32)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    RatioReporter reporter(layerName, "BM_DetourChase");
+    RatioReporter reporter(layerName, yardstickName);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

@@ -28,8 +28,13 @@
 //                              1,500 on one core with the level's own 4 enemies.
 //     laps, stuck              laps driven, and times the car was stuck and put back.
 //     enemies                  enemies in the level.
+//     nav_corners              share of agent steps in which an agent's corners were found
+//                              again (NavWorld::cornerSearches()).
+//     nav_plans_per_s          paths planned per second of play (NavWorld::plans()).
 //     nav_agents, nav_builds   navigation agents taking part; navigation meshes built since the
 //                              world began (the load's own build included).
+//     nav_walks                walks of the scene for walkable geometry in the run
+//                              (NavigationSystem::pieceWalks()); shots shown and hidden make none.
 //     objects                  live scene objects.
 //     allocs_per_frame         heap allocations per frame over the run, the game's own spawns
 //                              (the enemies' beams and hit effects) included.
@@ -37,7 +42,7 @@
 //                              after enemy_track is taken): steady state, once the spare beams
 //                              and effects cover what the crowd shoots; the goal: 0.
 //     nav_sat_out              share of the run's agent steps in which a resting agent sat out
-//                              of the crowd's step (NavWorld::sittingOutSteps()).
+//                              of the step (NavWorld::sittingOutSteps()).
 //     enemy_track              where the enemies stand and face after the run: 16 bits of
 //                              FNV-1a over their world positions and rotations, bit for bit.
 //                              Equal between two builds when navigation and the enemies moved
@@ -316,6 +321,9 @@ void level6Frame(benchmark::State& state) {
 
     const auto* nav = world.system<NavigationSystem>();
     const std::uint64_t satOut0 = nav ? nav->navWorld().sittingOutSteps() : 0;
+    const std::uint64_t corners0 = nav ? nav->navWorld().cornerSearches() : 0;
+    const std::uint64_t plans0 = nav ? nav->navWorld().plans() : 0;
+    const int walks0 = nav ? nav->pieceWalks() : 0;
     const std::uint64_t allocations0 = allocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -339,8 +347,16 @@ void level6Frame(benchmark::State& state) {
         nav && agentSteps > 0
             ? static_cast<double>(nav->navWorld().sittingOutSteps() - satOut0) / agentSteps
             : 0;
+    state.counters["nav_corners"] =
+        nav && agentSteps > 0
+            ? static_cast<double>(nav->navWorld().cornerSearches() - corners0) / agentSteps
+            : 0;
+    state.counters["nav_plans_per_s"] =
+        nav && simulated > 0 ? static_cast<double>(nav->navWorld().plans() - plans0) / simulated
+                             : 0;
     state.counters["nav_agents"] = nav ? static_cast<double>(nav->agentCount()) : 0;
     state.counters["nav_builds"] = nav ? nav->buildCount() : 0;
+    state.counters["nav_walks"] = nav ? nav->pieceWalks() - walks0 : 0;
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["enemy_track"] = enemyTrack(world);
     // Two more minutes, untimed: the spare beams and effects the first made cover them.

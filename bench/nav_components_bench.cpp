@@ -3,8 +3,9 @@
 // it to the player's position; the world's NavigationSystem moves them (it also looks each
 // step for changes of the level's walkable geometry). The level's ground and buildings are
 // NavSurface markers. One benchmark iteration is one 10 s chase (500 frames of one physics step
-// each), timed against the same chase made with Detour by hand (chase_level.h, which also
-// checks that both give the same positions before timing).
+// each), timed against the same chase made through NavWorld directly (chase_level.h), which
+// makes the same calls with no scene around them; both must walk the same tracks (checked
+// before timing), so the ratio is what the scene and its components add.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,7 @@ public:
     }
 };
 
-// The level as the NavigationSystem sees it, written as geometry for the Detour side.
+// The level as the NavigationSystem sees it, written as geometry for NavWorld.
 NavMesh buildLevel() {
     NavGeometry g;
     g.addBox({100, 0, 100}, {100, 0, 100}, Quat::identity(), NavGeometry::BoxFaces::Top);
@@ -96,7 +97,8 @@ struct ComponentChase {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return chaseMain<ComponentChase>(
+    return chaseMain<ComponentChase, WorldChase>(
         argc, argv, "BM_ComponentChase", [] { return std::make_unique<ComponentChase>(); },
-        buildLevel);
+        "BM_NavWorldChase", [] { return std::make_unique<WorldChase>(buildLevel()); },
+        Tracks::Same);
 }

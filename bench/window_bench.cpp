@@ -13,7 +13,10 @@
 //     peak_rss_mb       the process's peak resident memory at the end; the goal: under 150.
 //     cpu_ms_per_frame  CPU milliseconds of every thread (the rasteriser's four too) per frame:
 //                       the work itself, steadier than fps on a machine shared with others.
+//     smooth_edges      1 when the 3D view was multisampled (WindowOptions::smoothEdges: off on
+//                       llvmpipe unless TRIFORM_WINDOW_BENCH_SMOOTH=on asks for it).
 // TRIFORM_WINDOW_BENCH_SHOT=FILE saves the settled picture as a PNG (to compare renderers).
+// TRIFORM_WINDOW_BENCH_SMOOTH=on|off forces smooth edges on or off (the game decides without).
 //
 // Where the time goes (llvmpipe draws on four threads; the game's thread waits for them):
 // the lit meshes' pixels (their shadow tap alone is about a fifth of all the work), the UI's
@@ -83,6 +86,11 @@ struct Level6 {
         w.pauseOnFocusLoss = false;
         w.controlsHint = false;
         w.finishDrawing = true;
+        if (const char* smooth = std::getenv("TRIFORM_WINDOW_BENCH_SMOOTH")) {
+            const std::string value = smooth;
+            if (value == "on") w.smoothEdges = WindowOptions::SmoothEdges::On;
+            if (value == "off") w.smoothEdges = WindowOptions::SmoothEdges::Off;
+        }
         host = WindowHost::open(app->world(), w, error);
         if (!host) return;
         GameConstatns::currentLevelNumber = 6;
@@ -146,6 +154,7 @@ void level6WindowFrame(benchmark::State& state) {
         1000.0 * (processCpuSeconds() - cpuBefore) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["smooth_edges"] = game.host->smoothEdges() ? 1 : 0;
 }
 
 BENCHMARK(launchToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -25,8 +25,11 @@ void Enemy::onStart() {
     dying_ = false;
     // An attack shoots at every physics step: the spares for a whole attack, made now.
     const double steps = 1.0 / world().time().fixedDeltaTime();
-    keepSpares(world(), fire, static_cast<std::size_t>(kFireSeconds * steps) + 2,
-               2 * (static_cast<std::size_t>(kBeamSeconds * steps) + 2));
+    const std::size_t effects = static_cast<std::size_t>(kFireSeconds * steps) + 2;
+    const std::size_t beams = 2 * (static_cast<std::size_t>(kBeamSeconds * steps) + 2);
+    keepSpares(world(), fire, effects, beams);
+    world().reserveDelayed(kFireSeconds, effects);
+    world().reserveDelayed(kBeamSeconds, beams);
 }
 
 void Enemy::TargetToMover() {

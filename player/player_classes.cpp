@@ -10,6 +10,7 @@
 #include "player/rotate_wheel.h"
 #include "player/swap_button_icons.h"
 #include "player/target_follow.h"
+#include "player/third_person_animator.h"
 #include "player/third_person_camera.h"
 #include "player/third_person_controller.h"
 #include "player/vehicle_controller.h"
@@ -31,6 +32,7 @@ void registerPlayerClasses() {
         r.add<SwapButtonIcons>("SwapButtonIcons");
         r.add<TargetFollow>("TargetFollow");
         r.add<ThirdPersonCamera>("ThirdPersonCamera");
+        r.add<ThirdPersonAnimator>("ThirdPersonAnimator");
         r.add<ThirdPersonController>("ThirdPersonController");
         r.add<VehicleController>("VehicleController");
         r.add<VehiclePhysics>("VehiclePhysics");

@@ -3,7 +3,27 @@
 // and it holds boolean parameters by name. The scene declares the parameters with their
 // starting values; setBool on a name it did not declare adds that name.
 //
-// A copy (World::instantiate) starts again from the declared values.
+// States: each names a clip (an animation-clip asset) and the parameters that must all be true
+// for it (AnimatorState). After each frame's updates the animator takes the first state in the
+// list whose parameters hold, so the order sets what wins: a list ending with a state of no
+// parameters always has one. Entering a state starts its clip from 0 and blends from the pose
+// the objects had into the clip's over the state's `fade` seconds (linear for positions, the
+// short way round for rotations, as between keys: a normalised straight blend, within a degree
+// of the arc for keys up to 60 degrees apart); then the clip plays on game time times `speed`,
+// round and round when the state loops, else up to its last pose, which holds. Only the objects the
+// clip has tracks for move, so the clips of one animator should name the same parts. A track whose
+// path finds no object below this one is skipped.
+// - At time scale 0 (or speed 0) the pose stands still; parameters set meanwhile still choose
+//   the state, which starts once time runs.
+// - Disabling the component (or hiding its object) leaves the pose where it is; once enabled
+//   again it enters its state anew, blending from there.
+// - An animator without states only holds its parameters.
+//
+// The states are read when the animator starts (each key's rotation is worked out then, once);
+// changing them afterwards is not supported. A track whose keys are all alike is written until
+// its state has blended in, then left alone, as is a clip that does not loop once it has ended.
+//
+// A copy (World::instantiate) starts again from the declared values and no state.
 // Queries are non-const because the class registry binds only non-const methods.
 
 #include <string>
@@ -11,17 +31,26 @@
 #include <vector>
 
 #include "platform/animation/animator_parameter.h"
+#include "platform/animation/animator_state.h"
+#include "platform/animation/clip_pose.h"
 #include "platform/scene/component.h"
+#include "platform/scene/handle.h"
 
 namespace triform {
 
 class Animator : public Component {
 public:
+    static constexpr float kMaxSpeed = 10.0f;
+
     Animator() = default;
     Animator(const Animator& other);
 
     /// The parameters as declared in the scene, with their values at load.
     std::vector<AnimatorParameter> parameters;
+    /// The states, first fitting one wins.
+    std::vector<AnimatorState> states;
+    /// How fast the clips play: 1 is their own pace (0 to kMaxSpeed).
+    float speed = 1.0f;
 
     /// The parameter's current value; false for a name never declared nor set.
     bool getBool(const std::string& name);
@@ -33,11 +62,38 @@ public:
     void setFalse(const std::string& name) { setBool(name, false); }
     /// The parameter is declared or was set.
     bool hasParameter(const std::string& name);
+    /// The clip of the state being played; "" when none (no states, or not yet run).
+    std::string stateClip();
+    /// Seconds of clip time into that state (within the clip's length when it loops).
+    float stateTime();
+
+    void onStart() override;
+    void onEnable() override;
+    void onLateUpdate() override;
 
     static void reflect(ClassBuilder<Animator>& c);
 
 private:
+    /// Index of the first state whose parameters all hold, or -1.
+    int choose();
+    void enter(int state);
+    void apply();
+
     std::vector<std::pair<std::string, bool>> values_;  // set at run time, by name
+    int current_ = -1;
+    double time_ = 0;       // clip time into the current state
+    double faded_ = 0;      // game seconds since entering it
+    bool settled_ = false;  // the current state's pose has been written with its blend done
+    bool held_ = false;     // ... and it does not loop and has reached its end
+
+    // Worked out at start: every key's rotation, state by state and track by track in order
+    // (firstKey_[s][k] is where track k of state s begins), and which tracks stand still.
+    std::vector<Quat> rotations_;
+    std::vector<std::vector<std::size_t>> firstKey_;
+    std::vector<std::vector<bool>> still_;
+    // For the current state, track by track: its object, and its pose on entering.
+    std::vector<ObjectRef> targets_;
+    std::vector<ClipPose> from_;
 };
 
 }  // namespace triform

@@ -1,7 +1,9 @@
 #pragma once
-// Agents walking a navigation mesh, on Detour's crowd: each agent plans a path to its
-// destination, steers along it, avoids the others and is kept on the mesh. update(dt) moves
-// them all; the frame loop calls it once per physics step.
+// Agents walking a navigation mesh: each agent plans a path to its destination (Detour's path
+// search), steers along it, keeps apart from the others and is kept on the mesh (Detour's walk
+// along the surface). update(dt) moves them all; the frame loop calls it once per physics step.
+// The step is our own rather than Detour's crowd, so that a crowd of enemies chasing the player
+// down a long road costs little per agent (see nav_world.cpp for how and what it gives up).
 //
 // Rules, in one place:
 // - Positions are world units (y up), speeds units per second, times seconds of game time.
@@ -11,21 +13,26 @@
 //   placed again. Destinations snap within NavMesh::kDefaultSnapDistance.
 // - setDestination may be called every step with a moving target: the agent keeps following the
 //   path it has and shifts its end, planning anew only when the target has moved far (for the walk
-//   ahead) or the shifted path would be blocked. A new path is ready within a few steps; until then
-//   the agent heads along the best partial path. When no path reaches the destination the agent
-//   walks to the nearest point it can reach, planned anew every half second (or at once when the
-//   destination moved far).
+//   ahead) or the shifted path would be blocked. While the end lies far ahead on the path it may
+//   lag the target by up to 2 units; it catches up before the agent comes near it. When no path
+//   reaches the destination the agent walks to the nearest point it can reach, planned anew
+//   every half second while the destination moves (or at once when it moved far), and every
+//   second while it stays.
 // - A stopped agent halts at once and stays put (unless another agent shoves it) but keeps its
 //   destination; resuming walks on to it. Speed 0 keeps an agent where it is the same way;
 //   lowering the speed caps the current velocity at once.
 // - Near its destination an agent walks straight in and comes to rest on it, even at the mesh's
-//   edge. An agent with no other agent in reach at the last step, or one standing still
-//   (stopped, speed 0 or without a destination), follows its path without sampling velocities:
-//   the path keeps it off the walls, and the sampling is for the others.
+//   edge. Agents keep apart by separation (a push away from each neighbour in reach, stronger
+//   the nearer), by turning aside from the neighbour they would soonest run into (not on the
+//   last stretch to the destination), by not pressing on into a walking neighbour they touch,
+//   and by resolving overlaps, in which an agent standing still makes way for one walking.
+// - Plans are made a few per step, first asked first served; an agent waiting for one walks on
+//   along the path it has (a new agent waits where it stands).
 // - An agent at rest (nothing to steer to, no motion, no other agent near, nothing asked of it
-//   since it came to rest) sits out of the crowd's step: its result would be the same again.
+//   since it came to rest) sits out of the step: its result would be the same again, and its
+//   timers (the partial-plan retry, the look for a shorter way) stand still while it rests.
 //   Positions are the same, bit for bit, as when every agent is stepped (setSitOutResting).
-// - A disabled agent leaves the crowd: it does not move, others do not avoid it, its velocity
+// - A disabled agent leaves the mesh: it does not move, others do not avoid it, its velocity
 //   reads 0. It keeps its destination, speed and stopped flag; enabling places it again where it
 //   was.
 // - Calls with a handle of a removed agent do nothing and read as zero, false or nothing, and are
@@ -43,7 +50,6 @@
 #include "platform/nav/nav_agent_id.h"
 #include "platform/nav/nav_mesh.h"
 
-class dtCrowd;
 class dtNavMeshQuery;
 
 namespace triform {
@@ -120,17 +126,18 @@ public:
 
     /// Advances every agent by `dt` seconds (nothing for dt <= 0).
     void update(float dt);
-    /// Whether agents at rest sit out of the crowd's step (true, the default) or every agent is
+    /// Whether agents at rest sit out of the step (true, the default) or every agent is
     /// stepped; the positions are the same either way. For tests and benchmarks that compare.
     void setSitOutResting(bool on) { sitOut_ = on; }
-    /// Agent steps left out of the crowd's step so far because the agent was at rest.
+    /// Agent steps left out of the step so far because the agent was at rest.
     std::uint64_t sittingOutSteps() const { return sittingOutSteps_; }
+    /// Paths planned so far (each a full search from the agent to its destination).
+    std::uint64_t plans() const { return plans_; }
+    /// Corner searches so far (the funnel along the front of an agent's path).
+    std::uint64_t cornerSearches() const { return cornerSearches_; }
 
 private:
     struct Slot;
-    struct CrowdDeleter {
-        void operator()(dtCrowd* crowd) const;
-    };
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* query) const;
     };
@@ -138,19 +145,23 @@ private:
     /// The agent's slot; a stale id is a programmer error unless `quiet`.
     Slot* find(NavAgentId id, bool quiet = false);
     const Slot* find(NavAgentId id, bool quiet = false) const;
-    void makeCrowd(int capacity, float maxRadius);
     void place(Slot& slot);
     void unplace(Slot& slot);
     void steer(Slot& slot);
-    void sitOutResting(float dt);
-    void noteResting();
-    bool alone(std::size_t self) const;
+    void requestPlan(Slot& slot);
+    void dropPlan(Slot& slot);
+    void halt(Slot& slot);
+    void servePlans();
+    void improveOnePath(float dt);
+    void findNeighbours();
+    void findCorners(Slot& slot);
+    void steerVelocity(Slot& slot, float dt);
+    void avoid(const Slot& slot, float* dvel) const;
+    void resolveOverlaps();
+    void moveOnMesh(Slot& slot);
 
     NavMesh mesh_;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;  // for path upkeep outside the crowd
-    int crowdCapacity_ = 0;
-    float crowdRadius_ = 0;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     /// The last destination snapped to the mesh (setDestination), kept until the mesh changes.
     struct Snap {
         Vec3 target, snapped;
@@ -159,17 +170,18 @@ private:
     };
     Snap lastSnap_;
     std::vector<Slot> slots_;
-    /// Where each agent in the crowd stood before the step under way (x, z) and how far it
-    /// looks for neighbours, in slot order.
-    struct Reach {
-        float x, z, range;
-    };
-    std::vector<Reach> reach_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> planQueue_;  // slots waiting for a plan, first asked first
+    std::vector<std::uint32_t> planPath_;   // a plan's polygons, reused
+    std::vector<std::uint32_t> stepping_;   // slots on the mesh in the step under way
+    // The neighbour grid: a hash of square cells, each a list of slots through gridNext_.
+    std::vector<int> gridHead_, gridNext_;
     std::size_t agentCount_ = 0;
     std::uint32_t steps_ = 0;  // updates so far, to take turns at the costlier looks
     bool sitOut_ = true;
     std::uint64_t sittingOutSteps_ = 0;
+    std::uint64_t plans_ = 0;
+    std::uint64_t cornerSearches_ = 0;
 };
 
 }  // namespace triform

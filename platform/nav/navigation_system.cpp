@@ -47,13 +47,18 @@ NavigationSystem::NavigationSystem(World& world, const NavBuildSettings& setting
     registerNavClasses();
     classes_.navSurface = Registry::global().find(typeid(NavSurface));
     classes_.navAgent = Registry::global().find(typeid(NavAgent));
+    if (classes_.navSurface) world_.watchClass(*classes_.navSurface);
+    if (classes_.navAgent) world_.watchClass(*classes_.navAgent);
 }
 
 // --- Walkable geometry --------------------------------------------------------------------------
 
 void NavigationSystem::findClasses() {
     Registry& r = Registry::global();
-    if (!classes_.rigidbody) classes_.rigidbody = r.find("Rigidbody");
+    if (!classes_.rigidbody) {
+        classes_.rigidbody = r.find("Rigidbody");
+        if (classes_.rigidbody) world_.watchClass(*classes_.rigidbody);
+    }
     if (classes_.colliderChecked) return;
     const ClassInfo* box = r.find("BoxCollider");
     if (!box) return;
@@ -61,7 +66,10 @@ void NavigationSystem::findClasses() {
     classes_.center = fieldOf(world_, *box, "center", FieldKind::Vec3, "vector");
     classes_.size = fieldOf(world_, *box, "size", FieldKind::Vec3, "vector");
     classes_.isTrigger = fieldOf(world_, *box, "isTrigger", FieldKind::Bool, "bool");
-    if (classes_.center && classes_.size && classes_.isTrigger) classes_.boxCollider = box;
+    if (classes_.center && classes_.size && classes_.isTrigger) {
+        classes_.boxCollider = box;
+        world_.watchClass(*box);
+    }
 }
 
 // Keeps each enabled NavSurface and each enabled box collider off a body on an active object,
@@ -116,7 +124,8 @@ bool NavigationSystem::readPiece(Piece& p, const Component& c) {
 
 void NavigationSystem::collectPieces() {
     pieces_.clear();
-    piecesEpoch_ = world_.hierarchyEpoch();
+    ++walks_;
+    piecesEpoch_ = world_.watchedEpoch();
     piecesCollider_ = classes_.boxCollider;
     piecesRigidbody_ = classes_.rigidbody;
     for (SceneObject* root : world_.roots())
@@ -124,9 +133,11 @@ void NavigationSystem::collectPieces() {
 }
 
 bool NavigationSystem::refreshPieces() {
-    // Another set of pieces: anything shown, hidden, made, destroyed, moved in the hierarchy or
-    // enabled since, or a class found only now.
-    if (world_.hierarchyEpoch() != piecesEpoch_ || classes_.boxCollider != piecesCollider_ ||
+    // Another set of pieces: an object holding a collider, body, surface or agent shown, hidden,
+    // made or destroyed, one of those enabled, disabled, added or removed, anything moved in the
+    // hierarchy, or a class found only now. (Objects holding none, shown and hidden at every
+    // shot, leave the pieces as they are.)
+    if (world_.watchedEpoch() != piecesEpoch_ || classes_.boxCollider != piecesCollider_ ||
         classes_.rigidbody != piecesRigidbody_) {
         collectPieces();
         return true;

@@ -16,9 +16,10 @@
 //      the mesh was built from (the first step after a scene load, a level root shown or
 //      hidden, a collider added, moved or resized) the mesh is built anew and the agents placed
 //      on it. The system keeps the pieces it found (every enabled box collider off a body,
-//      triggers too, and every enabled NavSurface): while the world's hierarchyEpoch() stays
-//      the same, the look is one pass over those, comparing each one's transform
-//      worldVersion() and fields with what it saw. Otherwise it walks the active objects again.
+//      triggers too, and every enabled NavSurface): while the world's watchedEpoch() stays
+//      the same (the system watches the box collider, body, surface and agent classes), the
+//      look is one pass over those, comparing each one's transform worldVersion() and fields
+//      with what it saw. Otherwise it walks the active objects again.
 //      Neither allocates in steady state; building costs milliseconds and happens only on a
 //      change. The mesh comes from NavMeshStore: geometry seen before in the run, or baked,
 //      is not built again. A failed build is logged as an error and leaves no mesh.
@@ -66,6 +67,9 @@ public:
     int buildCount() const { return buildCount_; }
     /// Number of agents taking part (enabled components on active objects).
     std::size_t agentCount() const { return agents_.size(); }
+    /// Walks of the active objects for walkable pieces so far (a step without a change to the
+    /// watched classes makes none).
+    int pieceWalks() const { return walks_; }
 
     // Called by NavAgent only.
     void attach(NavAgent& agent);
@@ -127,11 +131,12 @@ private:
     std::vector<Box> builtFrom_;
     std::vector<Box> scratch_;
     std::vector<Piece> pieces_;
-    std::uint64_t piecesEpoch_ = 0;  // the world's hierarchyEpoch() when pieces_ was collected
+    std::uint64_t piecesEpoch_ = 0;  // the world's watchedEpoch() when pieces_ was collected
     const ClassInfo* piecesCollider_ = nullptr;  // classes_ then (they are found late)
     const ClassInfo* piecesRigidbody_ = nullptr;
     bool built_ = false;
     int buildCount_ = 0;
+    int walks_ = 0;
     std::vector<Ref<NavAgent>> agents_;
 };
 

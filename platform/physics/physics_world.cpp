@@ -15,6 +15,7 @@
 #include "platform/base/programmer_error.h"
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/ray_test.h"
+#include "platform/physics/sphere_sweep.h"
 #include "platform/physics/wheel_dynamics.h"
 
 namespace triform {
@@ -899,16 +900,10 @@ std::optional<RayHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 d
     const btScalar length =
         std::min(static_cast<btScalar>(maxDistance),
                  reachOf(w.broadphase, toBullet(origin)) + static_cast<btScalar>(radius));
-    btSphereShape sphere(static_cast<btScalar>(radius));
     const btVector3 from = toBullet(origin);
     const btVector3 to = from + toBullet(dir) * length;
-    btTransform start, end;
-    start.setIdentity();
-    end.setIdentity();
-    start.setOrigin(from);
-    end.setOrigin(to);
     SolidSweepCallback hit(from, to, std::span(skipped.data(), skips));
-    w.world.convexSweepTest(&sphere, start, end, hit);
+    sphereSweep(w.broadphase, from, to, static_cast<btScalar>(radius), hit);
     if (!hit.hasHit()) return std::nullopt;
     return w.hitOf(*hit.m_hitCollisionObject, hit.part, hit.m_closestHitFraction * length,
                    fromBullet(hit.m_hitPointWorld), hit.m_hitNormalWorld);

@@ -44,7 +44,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) object_->world().noteComponentsChanged();
+    if (object_) object_->world().noteComponentsChanged(*this);
     if (!object_ || !object_->activeInHierarchy()) return;
     if (enabled)
         object_->world().enableComponent(*this);

@@ -73,6 +73,7 @@ void SceneObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     world_->noteTagsChanged(*this);
+    world_->noteWatchedOn(*this);
     if (now)
         world_->onBecameActive(*this);
     else
@@ -123,7 +124,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     if (c->hooks_ == 0 && c->info_) c->hooks_ = c->info_->hooks_;
     world_->registerComponent(ref);
     components_.push_back(std::move(c));
-    world_->noteComponentsChanged();
+    world_->noteComponentsChanged(ref);
     if (activeInHierarchy_) world_->wakeAndEnable(ref);
     return ref;
 }

@@ -45,56 +45,33 @@ void Transform::handDown(std::uint64_t stamp) {
     }
 }
 
-Vec3 Transform::position() const {
+void Transform::refresh() const {
     const SceneObject* p = owner_->parent();
-    if (!p) return localPosition_;
-    return p->transform().transformPoint(localPosition_);
-}
-
-Quat Transform::rotation() const {
-    const SceneObject* p = owner_->parent();
-    if (!p) return localRotation_;
-    return (p->transform().rotation() * localRotation_).normalized();
-}
-
-Vec3 Transform::lossyScale() const {
-    const SceneObject* p = owner_->parent();
-    if (!p) return localScale_;
-    return p->transform().lossyScale().scaled(localScale_);
-}
-
-void Transform::worldPose(Vec3& position, Quat& rotation) const {
-    // The same operations in the same order as position() and rotation(), from the root down.
-    constexpr std::size_t kDepth = 16;
-    const Transform* chain[kDepth];
-    std::size_t n = 0;
-    for (const SceneObject* o = owner_; o; o = o->parent()) {
-        if (n == kDepth) {  // deeper than any scene: the plain reads
-            position = this->position();
-            rotation = this->rotation();
-            return;
-        }
-        chain[n++] = &o->transform();
+    if (!p) {
+        kept_.position = localPosition_;
+        kept_.rotation = localRotation_;
+        kept_.scale = localScale_;
+    } else {
+        const Kept& up = p->transform().kept();
+        kept_.position = up.position + up.rotation * localPosition_.scaled(up.scale);
+        kept_.rotation = (up.rotation * localRotation_).normalized();
+        kept_.scale = up.scale.scaled(localScale_);
     }
-    const Transform& root = *chain[n - 1];
-    position = root.localPosition_;
-    rotation = root.localRotation_;
-    Vec3 scale = root.localScale_;
-    for (std::size_t i = n - 1; i-- > 0;) {
-        const Transform& t = *chain[i];
-        position = position + rotation * t.localPosition_.scaled(scale);
-        rotation = (rotation * t.localRotation_).normalized();
-        scale = scale.scaled(t.localScale_);
-    }
+    kept_.at = worldVersion_;
+    // Kept against this stamp: the next change here or above must reach this transform, and a
+    // hand-down goes on past every stamp up to `seen`.
+    clock_->seen = clock_->now;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * local.scaled(lossyScale());
+    const Kept& w = kept();
+    return w.position + w.rotation * local.scaled(w.scale);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    const Vec3 s = lossyScale();
-    const Vec3 v = rotation().inverse() * (world - position());
+    const Kept& w = kept();
+    const Vec3 s = w.scale;
+    const Vec3 v = w.rotation.inverse() * (world - w.position);
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // The transform of a scene object: local position, rotation and scale; the world pose is
-// derived through the parents on every read. Setting a world pose keeps the parent.
+// derived through the parents. Setting a world pose keeps the parent.
+//
+// The world pose (position, rotation, scale) is kept once worked out, and worked out again from
+// the parent's (kept in turn) when worldVersion() has moved since: any change of this transform
+// or an ancestor moves it (see below), so a kept pose is never stale. Each part is the same
+// float operations in the same order as a walk from the root, so the bits do not depend on what
+// was kept.
 //
 // Transforms report their own changes, so that systems need not poll them. Every change takes a
 // fresh stamp from its world's TransformClock (stamps only grow):
@@ -60,14 +66,17 @@ public:
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
     /// World position.
-    Vec3 position() const;
+    Vec3 position() const { return kept().position; }
     /// World rotation.
-    Quat rotation() const;
+    Quat rotation() const { return kept().rotation; }
     /// World scale (component-wise product of the chain; no shear).
-    Vec3 lossyScale() const;
-    /// World position and rotation in one walk down the chain, the same to the bit as
-    /// position() and rotation() (which each walk it again for every ancestor).
-    void worldPose(Vec3& position, Quat& rotation) const;
+    Vec3 lossyScale() const { return kept().scale; }
+    /// World position and rotation together.
+    void worldPose(Vec3& position, Quat& rotation) const {
+        const Kept& w = kept();
+        position = w.position;
+        rotation = w.rotation;
+    }
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     /// World Euler angles in degrees, each in [0, 360), pitch within 90 degrees of 0.
@@ -113,6 +122,18 @@ public:
     void takeReport() { reported_ = false; }
 
 private:
+    /// The world pose, kept while `at` equals worldVersion_.
+    struct Kept {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        std::uint64_t at = 0;  // never a stamp: nothing kept yet
+    };
+    const Kept& kept() const {
+        if (kept_.at != worldVersion_) refresh();
+        return kept_;
+    }
+    void refresh() const;
     void handDown(std::uint64_t stamp);
 
     SceneObject* owner_;     // the object embeds this transform
@@ -124,6 +145,7 @@ private:
     std::uint64_t worldVersion_;
     std::uint32_t watch_ = 0;
     bool reported_ = false;  // on the `moved` list since the watcher last took the report
+    mutable Kept kept_;
 };
 
 }  // namespace triform

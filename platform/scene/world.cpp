@@ -356,33 +356,124 @@ void World::destroy(SceneObject& o, double delaySeconds) {
     if (delaySeconds <= 0) {
         if (o.destroyRequested_) return;
         o.destroyRequested_ = true;
-        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_});
+        queueDestroy(o, 0, false);
     } else {
-        pendingDestroys_.push_back({ObjectRef(&o), time_.gameTime_ + delaySeconds});
+        queueDestroy(o, delaySeconds, false);
     }
 }
 
 void World::hideLater(SceneObject& o, double delaySeconds) {
-    pendingDestroys_.push_back(
-        {ObjectRef(&o), time_.gameTime_ + std::max(delaySeconds, 0.0), true});
+    queueDestroy(o, std::max(delaySeconds, 0.0), true);
+}
+
+namespace {
+constexpr std::size_t kMostDueRuns = 8;
+
+// push_back, grown in big steps: shots fill the pending lists up over the first seconds of a
+// fight, and should not need more room at each new peak after.
+template <class T>
+void pushRoomy(std::vector<T>& v, const T& item) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(64, 4 * v.capacity()));
+    v.push_back(item);
+}
+}  // namespace
+
+// Destroys asked for with the same delay (a shot's beam, its effect) fall due in the order they
+// were asked for (game time never goes back), so pending destroys wait in a run per delay, each
+// in order of due time and of asking. A frame then looks only at the front of each run, not at
+// every destroy still waiting. A run keeps its delay (and its storage) while it has any; with more
+// delays than runs waiting at once, the others wait in one list that is looked through whole.
+void World::queueDestroy(SceneObject& o, double delay, bool hideOnly) {
+    if (std::isnan(delay)) delay = 0;  // a NaN due time never compares later: due at once
+    const PendingDestroy p{ObjectRef(&o), time_.gameTime_ + delay, ++destroyOrder_, hideOnly};
+    DueRun* run = nullptr;
+    DueRun* spare = nullptr;
+    for (DueRun& r : dueRuns_) {
+        if (r.delay == delay) {
+            run = &r;
+            break;
+        }
+        if (!spare && r.empty()) spare = &r;
+    }
+    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
+    if (!run) run = spare;
+    if (!run) {
+        pushRoomy(unsortedDestroys_, p);
+        return;
+    }
+    run->delay = delay;
+    std::vector<PendingDestroy>& items = run->items;
+    if (items.size() == items.capacity() && run->head > 0) {
+        // Full: what is done with is dropped from the front rather than the storage grown, so
+        // that a run that never empties needs no more than it holds at its fullest.
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(run->head));
+        run->head = 0;
+    }
+    pushRoomy(items, p);
+}
+
+void World::reserveDelayed(double delay, std::size_t count) {
+    if (std::isnan(delay)) delay = 0;
+    DueRun* run = nullptr;
+    for (DueRun& r : dueRuns_)
+        if (!run && r.delay == delay) run = &r;
+    for (DueRun& r : dueRuns_)
+        if (!run && r.empty() && r.reserved == 0) run = &r;
+    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
+    if (!run) return;  // as many delays as runs: these will wait in the unsorted list
+    if (run->empty()) run->delay = delay;
+    if (run->delay != delay) return;
+    run->reserved += count;
+    run->items.reserve(run->reserved);
+    // A frame's due ones, merged in order, are at most everything that waits, twice over.
+    reservedDelayed_ += count;
+    dueBatch_.reserve(2 * reservedDelayed_);
 }
 
 void World::runDueDestroys() {
-    for (int guard = 0; guard < 64 && !pendingDestroys_.empty(); ++guard) {
-        // Split in place, keeping the order of both parts. (std::stable_partition would take a
-        // scratch buffer from the heap every frame while a delayed destroy waits.)
-        dueBatch_.clear();
+    for (int guard = 0; guard < 64; ++guard) {
         const double now = time_.gameTime_ + kTimeEpsilon;
+        // The due ones of the unsorted list, split off in place keeping the order of both parts.
+        // (std::stable_partition would take a scratch buffer from the heap.)
+        dueBatch_.clear();
         std::size_t kept = 0;
-        for (PendingDestroy& p : pendingDestroys_) {
+        for (PendingDestroy& p : unsortedDestroys_) {
             if (p.due > now)
-                pendingDestroys_[kept++] = p;
+                unsortedDestroys_[kept++] = p;
             else
-                dueBatch_.push_back(p);
+                pushRoomy(dueBatch_, p);
         }
-        pendingDestroys_.resize(kept);
-        if (dueBatch_.empty()) break;
-        for (const PendingDestroy& p : dueBatch_) {
+        unsortedDestroys_.resize(kept);
+        // Merged with the due fronts of the runs, in the order they were asked for.
+        const std::size_t unsortedDue = dueBatch_.size();
+        std::size_t fromUnsorted = 0;
+        while (true) {
+            DueRun* next = nullptr;
+            for (DueRun& r : dueRuns_) {
+                if (r.empty() || r.items[r.head].due > now) continue;
+                if (!next || r.items[r.head].order < next->items[next->head].order) next = &r;
+            }
+            const bool unsortedFirst =
+                fromUnsorted < unsortedDue &&
+                (!next || dueBatch_[fromUnsorted].order < next->items[next->head].order);
+            if (unsortedFirst) {
+                const PendingDestroy p = dueBatch_[fromUnsorted++];
+                pushRoomy(dueBatch_, p);
+            } else if (next) {
+                pushRoomy(dueBatch_, next->items[next->head++]);
+            } else {
+                break;
+            }
+        }
+        for (DueRun& r : dueRuns_) {
+            if (r.empty()) {
+                r.items.clear();
+                r.head = 0;
+            }
+        }
+        if (dueBatch_.size() == unsortedDue) break;  // nothing due (the unsorted ones are merged)
+        for (std::size_t i = unsortedDue; i < dueBatch_.size(); ++i) {
+            const PendingDestroy& p = dueBatch_[i];
             SceneObject* o = p.object.get();
             if (o && p.hideOnly)
                 o->setActive(false);
@@ -427,6 +518,7 @@ void World::releaseTree(SceneObject& o) {
         freeComponentSlots_.push_back(c->slot_);
     }
     noteTagsChanged(o);  // it may have been shown again by a callback while going
+    noteWatchedOn(o);
     ObjectSlot& s = objectSlots_[o.slot_];
     ++s.generation;
     freeObjectSlots_.push_back(o.slot_);
@@ -478,6 +570,23 @@ SceneObject& World::copyTree(const SceneObject& src, SceneObject* parent,
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
 }  // namespace
+
+void World::watchClass(const ClassInfo& cls) {
+    if (std::find(watchedClasses_.begin(), watchedClasses_.end(), &cls) != watchedClasses_.end())
+        return;
+    watchedClasses_.push_back(&cls);
+    ++watchedEpoch_;
+}
+
+void World::noteWatchedOn(const SceneObject& o) {
+    if (watchedClasses_.empty()) return;
+    for (const auto& c : o.components_) {
+        if (isWatched(*c)) {
+            ++watchedEpoch_;
+            return;
+        }
+    }
+}
 
 void World::noteTagsChanged(const SceneObject& o) {
     ++anyEpoch_;

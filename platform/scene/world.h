@@ -91,6 +91,10 @@ public:
     /// Hides the object (its own active flag off) after `delay` seconds of game time, at the point
     /// of the frame where due destroys run: as destroy() would remove it, but kept for reuse.
     void hideLater(SceneObject& object, double delaySeconds);
+    /// Room for `count` more destroys or hides with a delay of `delaySeconds` waiting at once,
+    /// made now: for a shooter that knows its rate at the start, so its shots' hides never
+    /// need more room during play.
+    void reserveDelayed(double delaySeconds, std::size_t count);
     /// A copy of `original` with its children and components, placed at the given world pose
     /// under `parent` (or as a root). References inside the copy that pointed into the original
     /// point into the copy. The copy starts with the original's own active flag.
@@ -116,6 +120,17 @@ public:
     /// or disabled. Transforms and field values are not counted. Equal readings mean the same
     /// objects and components, still alive, in the same order.
     std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
+    /// Components of `cls` (that exact class) are followed by watchedEpoch() from now on, for
+    /// the world's life. A system that walks the hierarchy for a few classes watches them.
+    void watchClass(const ClassInfo& cls);
+    /// Like hierarchyEpoch(), for the watched classes only: moves whenever a walk of the active
+    /// objects may meet other watched components than before. That is a watched component
+    /// added, enabled, disabled or destroyed; an object holding one (enabled or not) shown or
+    /// hidden, itself or through an ancestor; objects re-parented; a class watched anew. Equal
+    /// readings mean the same watched components on active objects, alive, with the same
+    /// enabled flags, in the same order. Showing and hiding objects that hold none (a shot's
+    /// beam) leaves it alone.
+    std::uint64_t watchedEpoch() const { return watchedEpoch_; }
     /// An object by its path of names from a root: "/A/B/C". nullptr when none.
     SceneObject* findByPath(std::string_view path) const;
     /// Components of class T (or a subclass) in scene order; `activeOnly` keeps those whose
@@ -238,8 +253,18 @@ private:
     };
     struct PendingDestroy {
         ObjectRef object;
-        double due;             // game time
+        double due;             // game time, never NaN
+        std::uint64_t order;    // of the asking: due ones are carried out in this order
         bool hideOnly = false;  // hideLater
+    };
+    /// Pending destroys asked for with one delay, so in order of due time and of asking alike,
+    /// from `head` on (see queueDestroy).
+    struct DueRun {
+        std::vector<PendingDestroy> items;
+        std::size_t head = 0;
+        double delay = 0;
+        std::size_t reserved = 0;  // room asked for ahead (reserveDelayed)
+        bool empty() const { return head == items.size(); }
     };
     /// A kept answer of findWithTag (see noteTagsChanged).
     struct TagAnswer {
@@ -282,6 +307,7 @@ private:
     /// Disables every tree, then destroys every tree (scene unload, world teardown).
     void destroyTogether(const std::vector<ObjectRef>& roots);
     void releaseTree(SceneObject& object);
+    void queueDestroy(SceneObject& object, double delay, bool hideOnly);
     void runDueDestroys();
     void completeSceneLoad();
     /// Something that can change a tag look-up happened to `object`: its tag, its activity in
@@ -292,9 +318,21 @@ private:
         ++anyEpoch_;
         ++taggedEpoch_;
         ++hierarchyEpoch_;
+        ++watchedEpoch_;
     }
-    /// A component was added, enabled or disabled.
-    void noteComponentsChanged() { ++hierarchyEpoch_; }
+    /// `c` was added, enabled or disabled.
+    void noteComponentsChanged(const Component& c) {
+        ++hierarchyEpoch_;
+        if (isWatched(c)) ++watchedEpoch_;
+    }
+    /// `object` was shown, hidden or released: the watched epoch moves if it holds a watched
+    /// component.
+    void noteWatchedOn(const SceneObject& object);
+    bool isWatched(const Component& c) const {
+        for (const ClassInfo* w : watchedClasses_)
+            if (c.classInfo() == w) return true;
+        return false;
+    }
     SceneObject* searchTag(std::string_view tag) const;
     void unloadScene();
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent,
@@ -313,13 +351,18 @@ private:
     // tag of its own, any_ when anything happens to any object ("Untagged" look-ups use it).
     std::uint64_t taggedEpoch_ = 1, anyEpoch_ = 1;
     std::uint64_t hierarchyEpoch_ = 1;  // see hierarchyEpoch()
+    std::uint64_t watchedEpoch_ = 1;    // see watchedEpoch()
+    std::vector<const ClassInfo*> watchedClasses_;
     mutable std::vector<TagAnswer> tagAnswers_;
 
     WalkList lists_[3];  // physics, update, late
     std::vector<AnyRef> pendingStarts_;
     std::vector<AnyRef> startBatch_;
-    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<DueRun> dueRuns_;
+    std::vector<PendingDestroy> unsortedDestroys_;  // asked for when no run would take them
     std::vector<PendingDestroy> dueBatch_;
+    std::size_t reservedDelayed_ = 0;  // all room asked for ahead, in every run
+    std::uint64_t destroyOrder_ = 0;
 
     int building_ = 0;
     std::vector<ObjectRef> builtRoots_;

@@ -4,6 +4,8 @@
 // gl_dialect_web.cpp). The shader bodies are written once, valid as GLSL 330 core and as
 // GLSL 300 es; GlProgram puts the preamble in place of their "#version 330 core" line.
 
+#include <string>
+
 namespace triform {
 
 /// The version line: "#version 330 core" or "#version 300 es".
@@ -14,5 +16,11 @@ const char* glslPreamble();
 void requestGlContext();
 /// The context's name for messages ("OpenGL 3.3 core", "WebGL2").
 const char* glContextName();
+/// The GL's renderer string (in the browser the graphics card's, where the browser tells it);
+/// needs a current context.
+std::string glRendererName();
+/// The sized colour format of the window's framebuffer (GL_RGBA8 or GL_RGB8), for an offscreen
+/// framebuffer that resolves into it; needs a current context.
+unsigned windowColorFormat();
 
 }  // namespace triform

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "platform/window/gl_api.h"
 #include "platform/window/gl_dialect.h"
 
 namespace triform {
@@ -20,6 +21,16 @@ void requestGlContext() {
 
 const char* glContextName() {
     return "OpenGL 3.3 core";
+}
+
+std::string glRendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+// The desktop's GL resolves a multisampled framebuffer into one of another format too.
+unsigned windowColorFormat() {
+    return GL_RGBA8;
 }
 
 }  // namespace triform

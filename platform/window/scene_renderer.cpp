@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "platform/render/atmosphere.h"
 #include "platform/render/camera.h"
@@ -12,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/world.h"
+#include "platform/window/gl_dialect.h"
 #include "platform/window/model_cache.h"
 #include "platform/window/texture_cache.h"
 
@@ -463,6 +466,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, m] : capsules_) drop(m);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+    setSmoothEdges(false);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -669,7 +673,7 @@ void SceneRenderer::drawShadows() {
         glDrawArrays(GL_TRIANGLES, 0, it.mesh->count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? viewFbo_ : 0);
 }
 
 void SceneRenderer::drawSky(const Mat4& inverseViewProjection, Vec3 eye, float fieldOfView,
@@ -885,6 +889,61 @@ void SceneRenderer::drawParticles(int height, const Camera& camera) {
     glDisable(GL_BLEND);
 }
 
+bool SceneRenderer::softwareRasteriser(std::string_view glRenderer) {
+    std::string name(glRenderer);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
+bool SceneRenderer::setSmoothEdges(bool on) {
+    GLint most = 0;
+    if (on) glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(4, static_cast<int>(most));
+    if (samples > 1 && samples == samples_) return true;
+    if (viewFbo_) {
+        glDeleteFramebuffers(1, &viewFbo_);
+        glDeleteRenderbuffers(1, &viewColor_);
+        glDeleteRenderbuffers(1, &viewDepth_);
+        viewFbo_ = viewColor_ = viewDepth_ = 0;
+    }
+    viewWidth_ = viewHeight_ = 0;
+    samples_ = samples > 1 ? samples : 0;
+    return samples_ > 1;
+}
+
+void SceneRenderer::fitView(int width, int height) {
+    if (width == viewWidth_ && height == viewHeight_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+        return;
+    }
+    viewWidth_ = width, viewHeight_ = height;
+    if (!viewFbo_) {
+        glGenFramebuffers(1, &viewFbo_);
+        glGenRenderbuffers(1, &viewColor_);
+        glGenRenderbuffers(1, &viewDepth_);
+    }
+    // The colour in the window's own format: a multisampled framebuffer resolves only into
+    // one of the same format.
+    glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, windowColorFormat(), width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        setSmoothEdges(false);
+        if (textures_.logger())
+            textures_.logger()("smooth edges: the GL cannot multisample the view; drawn without");
+    }
+}
+
 void SceneRenderer::draw(World& world, int width, int height, double gameSeconds) {
     const Camera* camera = Camera::current(world);
     glViewport(0, 0, width, height);
@@ -894,6 +953,7 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
         drawnMeshes_ = 0;
         return;
     }
+    if (samples_ > 1) fitView(width, height);  // and bound, unless it could not be made
     // No colour clear: the meshes and then the sky (wherever no mesh is) cover every pixel.
     glClear(GL_DEPTH_BUFFER_BIT);
     const Transform& ct = camera->transform();
@@ -931,6 +991,14 @@ void SceneRenderer::draw(World& world, int width, int height, double gameSeconds
     updateParticles(world, static_cast<float>(gameSeconds));
     drawParticles(height, *camera);
     glBindVertexArray(0);
+    if (samples_ > 1) {
+        // Each pixel the mean of its samples, into the window's framebuffer, before the UI.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
 }  // namespace triform

@@ -32,6 +32,9 @@
 //   lookup's bias (0.6 m), so the shadows are those of a 24-bit map (a few edge pixels at most
 //   change), at half the memory to clear and read. Its polygon offset keeps the 24-bit map's
 //   size in metres.
+// - Smooth edges: 4x multisampling of the 3D view only (an offscreen framebuffer resolved into
+//   the window's before the UI is drawn, so text and icons stay as they are). Off by default;
+//   the window host turns it on where the GL is no software rasteriser (see WindowOptions).
 // - Tried and left out, as they did not pay on level 6: keeping the shadow map while nothing
 //   in the sun's box moves (drawing the casters costs next to nothing; the clear is the cost,
 //   and the box or a caster changes in most frames), the fog's distance from the pixel's
@@ -41,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,6 +79,14 @@ public:
     const Mat4& viewProjection() const { return viewProjection_; }
     /// Meshes drawn in the last frame (those in the camera's view).
     int drawnMeshes() const { return drawnMeshes_; }
+
+    /// Multisamples the 3D view from the next frame on (4 samples, or what the GL allows);
+    /// false where the GL has no multisampling.
+    bool setSmoothEdges(bool on);
+    bool smoothEdges() const { return samples_ > 1; }
+    /// Whether a GL_RENDERER string names a software rasteriser (Mesa's llvmpipe or softpipe,
+    /// SwiftShader), where multisampling costs more than the frame rate allows.
+    static bool softwareRasteriser(std::string_view glRenderer);
 
 private:
     using Mesh = DrawMesh;
@@ -119,6 +131,10 @@ private:
     void drawLines(World& world, Vec3 eye);
     void updateParticles(World& world, float dt);
     void drawParticles(int height, const Camera& camera);
+    /// Binds the multisampled framebuffer at `width` x `height`, made or remade when the size
+    /// changed; smooth edges go off (and the window's framebuffer stays bound) where the GL
+    /// cannot make it.
+    void fitView(int width, int height);
 
     TextureCache& textures_;
     std::unique_ptr<ModelCache> models_;
@@ -144,6 +160,9 @@ private:
     Vec3 horizon_, zenith_;  // this frame's Atmosphere
     float fogDensity_ = 0;   // per metre, for exp
     int drawnMeshes_ = 0;
+    int samples_ = 0;  // of the view's framebuffer; 0: the view is drawn straight to the window
+    unsigned viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
+    int viewWidth_ = 0, viewHeight_ = 0;
 };
 
 }  // namespace triform

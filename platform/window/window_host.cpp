@@ -202,6 +202,11 @@ std::unique_ptr<WindowHost> WindowHost::open(World& world, const WindowOptions& 
     impl->painter = std::make_unique<UiPainter>();
     impl->ui = std::make_unique<SceneUi>(*impl->textures);
     if (!impl->renderer->ready(error) || !impl->painter->ready(error)) return nullptr;
+    using Smooth = WindowOptions::SmoothEdges;
+    const bool smooth =
+        options.smoothEdges == Smooth::On || (options.smoothEdges == Smooth::Automatic &&
+                                              !SceneRenderer::softwareRasteriser(glRendererName()));
+    impl->renderer->setSmoothEdges(smooth);
     impl->dev = std::make_unique<DevOverlay>(impl->window, impl->context);
     impl->hints = options.controlsHint;
     std::string mark, problem;
@@ -482,6 +487,14 @@ bool WindowHost::frame() {
 
 void WindowHost::run() {
     runMainLoop([this] { return frame(); });
+}
+
+bool WindowHost::setSmoothEdges(bool on) {
+    return impl_->renderer->setSmoothEdges(on);
+}
+
+bool WindowHost::smoothEdges() const {
+    return impl_->renderer->smoothEdges();
 }
 
 void WindowHost::setFixedFrameSeconds(double seconds) {

@@ -21,6 +21,7 @@
 //   pause button (a control bound to PauseScript.PauseButtonClicked), as a phone pauses a game
 //   sent to the background.
 // - F11 toggles fullscreen at the desktop's resolution; F1 the developer overlay.
+// - Edges are smoothed where the GL has the speed for it (WindowOptions::smoothEdges).
 
 #include <filesystem>
 #include <memory>
@@ -79,6 +80,10 @@ struct WindowOptions {
     bool pauseOnFocusLoss = true;
     /// Show the controls hint the first time (until it is marked seen in dataDir).
     bool controlsHint = true;
+    /// Smooth edges (4x multisampling of the 3D view): Automatic turns them on where the GL is no
+    /// software rasteriser; on Mesa's llvmpipe they would cost half the frame rate.
+    enum class SmoothEdges { Automatic, On, Off };
+    SmoothEdges smoothEdges = SmoothEdges::Automatic;
     /// Wait for the GPU after drawing, so lastRenderSeconds() holds the rasteriser's work too
     /// (the benchmark); off, drawing overlaps the next frame.
     bool finishDrawing = false;
@@ -104,6 +109,10 @@ public:
     void run();
     /// Changes WindowOptions::fixedFrameSeconds (0: real time again).
     void setFixedFrameSeconds(double seconds);
+    /// Turns smooth edges on or off from the next drawn frame, whatever the GL; returns whether
+    /// they are on (false where the GL cannot multisample).
+    bool setSmoothEdges(bool on);
+    bool smoothEdges() const;
 
     /// Adds a part ticked every frame (owned by the host).
     void addPart(std::unique_ptr<HostPart> part);

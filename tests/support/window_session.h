@@ -160,9 +160,12 @@ public:
     }
     /// Holds or lets go of a real key (an xdotool key name, "w") and waits until the window's
     /// key controls show it.
+    /// The key goes to the window that has the X focus, which without a window manager follows
+    /// the pointer: the game's window is given the focus first, wherever the pointer is.
     bool key(const std::string& name, bool down) {
-        if (!waitForShape() || !xdotool(std::string(down ? "keydown " : "keyup ") + name))
-            return false;
+        if (!waitForShape()) return false;
+        focusWindow();
+        if (!xdotool(std::string(down ? "keydown " : "keyup ") + name)) return false;
         return waitUntil([&] { return host_->keys().held(name) == down; },
                          "the key " + name + (down ? " down" : " up"));
     }
@@ -179,6 +182,12 @@ public:
     }
 
 private:
+    /// Gives the game's window the keyboard focus (best effort: a key that still goes astray
+    /// fails the wait that follows it, with its name).
+    static void focusWindow() {
+        [[maybe_unused]] const int status = std::system(
+            "timeout 10 xdotool search --onlyvisible --name '^Triform$' windowfocus >/dev/null 2>&1");
+    }
     /// Where the X server has the game's window mapped (upper-left corner, screen pixels);
     /// false when it has none visible.
     static bool serverPosition(int& x, int& y) {

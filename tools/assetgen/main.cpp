@@ -18,6 +18,7 @@
 
 #include "tools/assetgen/encode.h"
 #include "tools/assetgen/models.h"
+#include "tools/assetgen/props.h"
 #include "tools/assetgen/sounds.h"
 #include "tools/assetgen/textures.h"
 
@@ -177,6 +178,8 @@ const std::vector<ModelRecipe>& modelTable() {
         {"models/dino.glb", dinoModel},
         {"models/enemy.glb", enemyModel},
         {"models/scenery.glb", sceneryModel},
+        {"models/roadside.glb", roadsideModel},
+        {"models/props.glb", propsModel},
     };
     return table;
 }

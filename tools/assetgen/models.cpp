@@ -219,14 +219,21 @@ Model robotModel() {
     const int paint = m.paint(1, 1, 1, true), dark = m.paint(0.2f, 0.21f, 0.24f),
               metal = m.paint(0.6f, 0.62f, 0.66f), glass = m.paint(0.1f, 0.75f, 0.95f),
               light = m.paint(1.0f, 0.9f, 0.4f);
-    // Body, in the frame of a 2 m capsule (feet at y = -1): legs, hips, torso, a chest core.
-    Mesh& b = m.mesh(m.node("Body"));
-    for (float s : {-1.0f, 1.0f}) {
-        limbBox(b, {s * 0.22f, -0.93f, 0.06f}, {0.32f, 0.14f, 0.5f}, dark, 0.04f);   // foot
-        limbBox(b, {s * 0.22f, -0.6f, 0}, {0.24f, 0.56f, 0.28f}, metal, 0.04f);      // shin
-        limbBox(b, {s * 0.22f, -0.5f, 0.05f}, {0.28f, 0.16f, 0.26f}, paint, 0.04f);  // knee
-        limbBox(b, {s * 0.22f, -0.2f, 0}, {0.28f, 0.46f, 0.3f}, paint, 0.05f);       // thigh
+    // Body, in the frame of a 2 m capsule (feet at y = -1): the torso and the two legs, each leg
+    // a thigh from the hip and a shin from the knee, so the walking robot's objects swing them
+    // one by one while "Body" draws the robot standing (the menu, the riders on the trucks).
+    const int body = m.node("Body");
+    const int torso = m.node("Torso", body);
+    for (const auto& [side, name] : {std::pair{-1.0f, "L"}, std::pair{1.0f, "R"}}) {
+        const int leg = m.node(std::string("Leg") + name, body, {side * 0.22f, -0.02f, 0});
+        Mesh& thigh = m.mesh(m.node(std::string("Thigh") + name, leg));
+        limbBox(thigh, {0, -0.18f, 0}, {0.28f, 0.46f, 0.3f}, paint, 0.05f);
+        Mesh& shin = m.mesh(m.node(std::string("Shin") + name, leg, {0, -0.46f, 0}));
+        limbBox(shin, {0, -0.45f, 0.06f}, {0.32f, 0.14f, 0.5f}, dark, 0.04f);    // foot
+        limbBox(shin, {0, -0.12f, 0}, {0.24f, 0.56f, 0.28f}, metal, 0.04f);      // shin
+        limbBox(shin, {0, -0.02f, 0.05f}, {0.28f, 0.16f, 0.26f}, paint, 0.04f);  // knee
     }
+    Mesh& b = m.mesh(torso);  // (a reference into the node list: taken once the list is whole)
     limbBox(b, {0, 0.02f, 0}, {0.7f, 0.2f, 0.4f}, dark, 0.05f);  // hips
     b.extrudeX({{-0.3f, 0.12f}, {0.26f, 0.12f}, {0.36f, 0.5f}, {0.3f, 0.92f}, {-0.3f, 0.92f}},
                -0.46f, 0.46f, paint);
@@ -246,13 +253,16 @@ Model robotModel() {
                 metal);
     h.lathe({{0.015f, 0.22f}, {0.015f, 0.42f}}, {}, 1, 6, metal);
     h.lathe({{0, 0.4f}, {0.04f, 0.42f}, {0.04f, 0.46f}, {0, 0.48f}}, {}, 1, 6, light);
-    // Arm, in the frame of a 1.1 m capsule: shoulder ball, upper arm, forearm and a blaster hand.
-    Mesh& a = m.mesh(m.node("Arm"));
-    a.rock({0, 0.38f, 0}, {0.34f, 0.3f, 0.34f}, 0, 1, paint);
-    limbBox(a, {0, 0.12f, 0}, {0.18f, 0.36f, 0.2f}, metal, 0.03f);
-    limbBox(a, {0, -0.2f, 0.02f}, {0.24f, 0.34f, 0.26f}, paint, 0.04f);
-    limbBox(a, {0, -0.45f, 0.05f}, {0.2f, 0.14f, 0.24f}, dark, 0.03f);
-    a.lathe({{0, 0}, {0.05f, 0}, {0.05f, 0.2f}, {0, 0.2f}}, {0, -0.45f, 0.14f}, 2, 8, dark);
+    // Arm, in the frame of a 1.1 m capsule: the upper arm from the shoulder ball, the forearm
+    // with a blaster hand from the elbow; "Arm" draws both.
+    const int arm = m.node("Arm");
+    Mesh& a = m.mesh(m.node("UpperArm", arm, {0, 0.38f, 0}));
+    a.rock({0, 0, 0}, {0.34f, 0.3f, 0.34f}, 0, 1, paint);
+    limbBox(a, {0, -0.26f, 0}, {0.18f, 0.36f, 0.2f}, metal, 0.03f);
+    Mesh& f = m.mesh(m.node("Forearm", arm, {0, -0.03f, 0}));
+    limbBox(f, {0, -0.17f, 0.02f}, {0.24f, 0.34f, 0.26f}, paint, 0.04f);
+    limbBox(f, {0, -0.42f, 0.05f}, {0.2f, 0.14f, 0.24f}, dark, 0.03f);
+    f.lathe({{0, 0}, {0.05f, 0}, {0.05f, 0.2f}, {0, 0.2f}}, {0, -0.42f, 0.14f}, 2, 8, dark);
     // Backpack: a box with two exhausts.
     Mesh& k = m.mesh(m.node("Backpack"));
     limbBox(k, {}, {0.56f, 0.66f, 0.22f}, dark, 0.05f);
@@ -359,13 +369,14 @@ Model dinoModel() {
                     {z, y + 0.25f - 0.04f * static_cast<float>(k)}},
                    -0.04f, 0.04f, dark);
     }
-    // Leg: a heavy thigh, a shin bent back, a three-toed foot.
+    // Leg, from the hip (its origin, where the walk swings it): a heavy thigh, a shin bent back,
+    // a three-toed foot 1.12 m down.
     Mesh& l = m.mesh(m.node("Leg"));
-    l.rock({0, 0.3f, 0.05f}, {0.56f, 0.7f, 0.66f}, 0.08f, 11, paint);
-    limbBox(l, {0, -0.25f, -0.05f}, {0.34f, 0.6f, 0.36f}, paint, 0.07f);
-    limbBox(l, {0, -0.56f, 0.15f}, {0.42f, 0.12f, 0.6f}, paint, 0.04f);
+    l.rock({0, -0.2f, 0.05f}, {0.56f, 0.7f, 0.66f}, 0.08f, 11, paint);
+    limbBox(l, {0, -0.75f, -0.05f}, {0.34f, 0.6f, 0.36f}, paint, 0.07f);
+    limbBox(l, {0, -1.06f, 0.15f}, {0.42f, 0.12f, 0.6f}, paint, 0.04f);
     for (int k = -1; k <= 1; ++k)
-        l.extrudeX({{0.42f, -0.62f}, {0.56f, -0.62f}, {0.45f, -0.5f}},
+        l.extrudeX({{0.42f, -1.12f}, {0.56f, -1.12f}, {0.45f, -1.0f}},
                    static_cast<float>(k) * 0.14f - 0.04f, static_cast<float>(k) * 0.14f + 0.04f,
                    tooth);
     return m;
@@ -375,12 +386,13 @@ Model enemyModel() {
     Model m;
     const int paint = m.paint(1, 1, 1, true), dark = m.paint(0.18f, 0.18f, 0.2f),
               metal = m.paint(0.55f, 0.56f, 0.6f), glow = m.paint(1.0f, 0.2f, 0.35f);
-    // Leg: 1.2 m of armoured mech leg, a knee pad and a broad foot.
+    // Leg, from the hip (its origin, where the run swings it): 1.2 m of armoured mech leg, a
+    // knee pad and a broad foot.
     Mesh& l = m.mesh(m.node("Leg"));
-    limbBox(l, {0, 0.25f, 0}, {0.36f, 0.7f, 0.4f}, dark, 0.05f);
-    limbBox(l, {0, -0.3f, 0}, {0.3f, 0.5f, 0.34f}, metal, 0.04f);
-    limbBox(l, {0, 0.02f, 0.16f}, {0.3f, 0.22f, 0.12f}, paint, 0.04f);
-    limbBox(l, {0, -0.54f, 0.08f}, {0.44f, 0.12f, 0.6f}, dark, 0.03f);
+    limbBox(l, {0, -0.3f, 0}, {0.36f, 0.7f, 0.4f}, dark, 0.05f);
+    limbBox(l, {0, -0.85f, 0}, {0.3f, 0.5f, 0.34f}, metal, 0.04f);
+    limbBox(l, {0, -0.53f, 0.16f}, {0.3f, 0.22f, 0.12f}, paint, 0.04f);
+    limbBox(l, {0, -1.09f, 0.08f}, {0.44f, 0.12f, 0.6f}, dark, 0.03f);
     // Torso: a broad armoured chest with shoulder pads and a glowing vent.
     Mesh& t = m.mesh(m.node("Torso"));
     t.extrudeX({{-0.5f, -0.8f},

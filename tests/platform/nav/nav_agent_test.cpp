@@ -120,6 +120,42 @@ TEST_F(NavScene, MeshIsBuiltAgainWhenALevelRootIsShown) {
     EXPECT_EQ(nav.buildCount(), 2);
 }
 
+// Objects with no collider, body, surface or agent (a shot's beam) shown and hidden at every
+// step cost no walk of the scene and no build. A wall whose holder (an object with no collider
+// of its own) is hidden is dropped from the mesh, and comes back when it is shown.
+TEST_F(NavScene, OnlyShowingOrHidingWhatHoldsPiecesIsLookedAt) {
+    floor(0, 0, 40, 40);
+    SceneObject& holder = world.createObject("Holder");
+    box("Wall", 19, 0, 21, 40, 0, 3, &holder);  // cuts the floor in two
+    SceneObject& beam = world.createObject("Beam");
+    world.createObject("Spark", &beam);
+    NavAgent& a = agent({5, 0, 20});
+    a.setDestination({35, 0, 20});
+    run(0.5);
+    ASSERT_EQ(nav.buildCount(), 1);
+    const int walks = nav.pieceWalks();
+    for (int i = 0; i < 20; ++i) {
+        beam.setActive(!beam.activeSelf());
+        run(0.02);
+    }
+    EXPECT_EQ(nav.pieceWalks(), walks);
+    EXPECT_EQ(nav.buildCount(), 1);
+    EXPECT_LT(at(a).x, 19);  // held by the wall
+
+    holder.setActive(false);
+    run(0.02);
+    EXPECT_EQ(nav.buildCount(), 2);
+    run(10);
+    EXPECT_LT(flatDistance(at(a), {35, 0, 20}), 0.2f);  // straight through where it stood
+
+    holder.setActive(true);
+    a.setDestination({5, 0, 20});
+    run(0.02);
+    EXPECT_EQ(nav.buildCount(), 3);
+    run(10);
+    EXPECT_GT(at(a).x, 21);  // the wall is back: no way to the other side
+}
+
 // Each case changes the scene after the first build: a change to the walkable geometry must be
 // seen (the mesh is built again), anything else must not cost a build. The scene: two floors
 // side by side, the second under a parent "Holder", and a NavSurface off to one side.

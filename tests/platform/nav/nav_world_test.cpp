@@ -246,6 +246,89 @@ TEST(NavWorldChase, AgentsGoRoundTheWallAndTheHole) {
     }
 }
 
+// Agents meeting head on, or walking into one that stands, go round each other and arrive; they
+// never come much nearer than their radii.
+TEST(NavWorldAgents, AgentsMeetingHeadOnGoRoundEachOther) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Vec3, Vec3>> walks;  // start, destination
+    };
+    const Case cases[] = {
+        {"two, head on", {{{5, 0, 20}, {35, 0, 20}}, {{35, 0, 20}, {5, 0, 20}}}},
+        {"four, crossing",
+         {{{5, 0, 20}, {35, 0, 20}},
+          {{35, 0, 20}, {5, 0, 20}},
+          {{20, 0, 5}, {20, 0, 35}},
+          {{20, 0, 35}, {20, 0, 5}}}},
+        {"one past a row of three standing",
+         {{{5, 0, 20}, {35, 0, 20}},
+          {{19, 0, 20}, {19, 0, 20}},
+          {{20, 0, 20}, {20, 0, 20}},
+          {{21, 0, 20}, {21, 0, 20}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavWorld world{navtest::build(navtest::openFloor())};
+        std::vector<NavAgentId> agents;
+        for (const auto& [start, to] : c.walks) {
+            agents.push_back(world.addAgent(start));
+            world.setDestination(agents.back(), to);
+        }
+        float nearest = 1e9f;
+        run(world, 20, [&] {
+            for (std::size_t i = 0; i < agents.size(); ++i)
+                for (std::size_t j = i + 1; j < agents.size(); ++j)
+                    nearest = std::min(nearest, flatDistance(world.position(agents[i]),
+                                                             world.position(agents[j])));
+        });
+        EXPECT_GT(nearest, 0.7f);  // two radii are 1
+        // The walkers arrive (those standing may have been pushed aside a little).
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (c.walks[i].first == c.walks[i].second) continue;
+            EXPECT_LT(flatDistance(world.position(agents[i]), c.walks[i].second), 0.3f) << i;
+        }
+    }
+}
+
+// A crowd chasing a moving target round the wall: no agent ever crosses it or leaves the mesh,
+// they keep apart, and they all end near the target once it stops.
+TEST(NavWorldAgents, ACrowdChasingRoundTheWallKeepsApartAndArrives) {
+    for (const int crowd : {16, 48}) {
+        SCOPED_TRACE(crowd);
+        NavWorld world{navtest::build(navtest::wallFloor())};
+        std::vector<NavAgentId> agents;
+        for (int i = 0; i < crowd; ++i)
+            agents.push_back(world.addAgent({2.0f + 2.0f * static_cast<float>(i % 8), 0,
+                                             2.0f + 2.5f * static_cast<float>(i / 8)}));
+        float t = 0;
+        bool crossed = false, off = false;
+        // The target walks down the far side of the wall, then stands.
+        run(world, 40, [&] {
+            const Vec3 target{30, 0, std::max(30 - t, 8.0f)};
+            for (const NavAgentId a : agents) {
+                world.setStopped(a, false);
+                world.setDestination(a, target);
+                crossed = crossed || navtest::inside(world.position(a), navtest::kWall);
+                off = off || !world.isOnMesh(a);
+            }
+            t += kStep;
+        });
+        EXPECT_FALSE(crossed);
+        EXPECT_FALSE(off);
+        float nearest = 1e9f, farthest = 0;
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            farthest = std::max(farthest, flatDistance(world.position(agents[i]), {30, 0, 8}));
+            for (std::size_t j = i + 1; j < agents.size(); ++j)
+                nearest = std::min(
+                    nearest, flatDistance(world.position(agents[i]), world.position(agents[j])));
+        }
+        EXPECT_GT(nearest, 0.8f);
+        // Packed round the target: 48 discs of radius 0.5 with room between them.
+        EXPECT_LT(farthest, crowd == 16 ? 4.0f : 7.0f);
+        EXPECT_GT(world.plans(), static_cast<std::uint64_t>(crowd));
+    }
+}
+
 TEST(NavWorldAgents, HandlesOfRemovedAgentsReadAsGoneAndAreProgrammerErrors) {
     NavWorld world{navtest::build(navtest::openFloor())};
     const NavAgentId first = world.addAgent({5, 0, 5});

@@ -6,6 +6,8 @@
 #include "platform/base/programmer_error.h"
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "tests/platform/scene/stage.h"
@@ -187,6 +189,45 @@ TEST(DelayedDestroy, AHideLaterFallsDueInTheSameFrameAndKeepsTheObject) {
     s.world.runFrame(kFrame60);
     EXPECT_FALSE(hidden.activeSelf());
     EXPECT_TRUE(h);
+}
+
+// Writes its object's name when it leaves the active hierarchy (a hide or a destroy).
+class NoteGoing : public Component {
+public:
+    std::vector<std::string>* out = nullptr;
+    void onDisable() override { out->push_back(object().name()); }
+};
+
+// Destroys and hides asked for with many delays at once (more kinds than are kept in order, so
+// some wait unsorted), over many frames: each comes due in the frame its delay gives, and the
+// ones due in one frame go in the order they were asked for, as a look through every waiting
+// one would take them.
+TEST(DelayedDestroy, DueOnesGoInTheOrderTheyWereAskedFor) {
+    std::vector<std::string> went;  // before the world, whose teardown still hides the rest
+    Stage s;
+    std::vector<std::vector<std::string>> expected(400);  // by frame
+    std::mt19937 random(3);
+    int made = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const int asks = std::uniform_int_distribution<int>(0, 4)(random);
+        for (int i = 0; i < asks; ++i) {
+            SceneObject& o = s.obj("O" + std::to_string(made++));
+            o.addComponent<NoteGoing>().out = &went;
+            const int k = std::uniform_int_distribution<int>(-1, 11)(random);
+            const int kind = std::uniform_int_distribution<int>(0, 1)(random);
+            // Half a frame past whole frames, so no due time sits on a frame's edge.
+            const double delay = k < 0 ? 0 : (k + 0.5) * kFrame60;
+            if (kind == 0)
+                s.world.destroy(o, delay);
+            else
+                s.world.hideLater(o, delay);
+            expected[static_cast<std::size_t>(frame + (k < 0 ? 1 : k + 1))].push_back(o.name());
+        }
+        went.clear();
+        s.world.runFrame(kFrame60);
+        ASSERT_EQ(went, expected[static_cast<std::size_t>(frame + 1)]) << "frame " << frame + 1;
+    }
+    EXPECT_GT(made, 400);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 namespace triform::test {
 namespace {
 
-bool sameBits(Vec3 a, Vec3 b) {
+template <class T>
+bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -70,30 +71,57 @@ TEST(PositionCache, ReadsAgainAfterEveryChangeThatMovesTheObject) {
         const Vec3 before = b.transform().position();
         k.change(s, root, a, b, c);
         const Vec3 now = b.transform().position();
+        EXPECT_TRUE(sameBits(now, freshPose(b).position));
         EXPECT_FALSE(sameBits(now, before));  // the case does move it
         EXPECT_TRUE(sameBits(cache.position(b.transform()), now));
     }
 }
 
-// The world pose in one walk gives the bits of position() and rotation() on any hierarchy:
-// turned, scaled and mirrored parents, re-parented objects, deep chains.
-TEST(TransformWorldPose, HasTheBitsOfPositionAndRotation) {
+// The world pose a transform keeps has the bits of a fresh walk from the root, whatever came
+// between: edits of the object or of any ancestor (turned, scaled and mirrored parents,
+// re-parents, deep chains), read at once, read after several more edits, or never read. Each
+// read takes one of the ways in at random.
+TEST(TransformWorldPose, KeptPoseHasTheBitsOfAFreshWalk) {
     Stage s;
     RandomScene r(s, 11);
     int compared = 0;
-    for (int step = 0; step < 3000; ++step) {
-        r.edit(*r.pick(), 40);
-        for (SceneObject* x : r.objects) {
-            Vec3 p;
-            Quat q;
-            x->transform().worldPose(p, q);
-            const Quat rotation = x->transform().rotation();
-            ASSERT_TRUE(sameBits(p, x->transform().position())) << "step " << step;
-            ASSERT_EQ(std::memcmp(&q, &rotation, sizeof q), 0) << "step " << step;
-            ++compared;
+    for (int step = 0; step < 6000; ++step) {
+        if (r.chance(2)) r.edit(*r.pick(), 40);
+        const SceneObject& x = *r.pick();
+        const Transform& t = x.transform();
+        const FreshPose fresh = freshPose(x);
+        const Vec3 local{1.5f, -2, 0.25f};
+        switch (r.draw(4)) {
+            case 0:
+                ASSERT_TRUE(sameBits(t.position(), fresh.position)) << "step " << step;
+                break;
+            case 1:
+                ASSERT_TRUE(sameBits(t.rotation(), fresh.rotation)) << "step " << step;
+                break;
+            case 2:
+                ASSERT_TRUE(sameBits(t.lossyScale(), fresh.scale)) << "step " << step;
+                break;
+            case 3: {
+                Vec3 p;
+                Quat q;
+                t.worldPose(p, q);
+                ASSERT_TRUE(sameBits(p, fresh.position)) << "step " << step;
+                ASSERT_TRUE(sameBits(q, fresh.rotation)) << "step " << step;
+                break;
+            }
+            default: {
+                const Vec3 world = fresh.position + fresh.rotation * local.scaled(fresh.scale);
+                ASSERT_TRUE(sameBits(t.transformPoint(local), world)) << "step " << step;
+            }
         }
+        ++compared;
     }
-    EXPECT_GT(compared, 3000 * 4);
+    // And every object at the end, read once more.
+    for (const SceneObject* x : r.objects) {
+        ASSERT_TRUE(sameBits(x->transform().position(), freshPose(*x).position));
+        ASSERT_TRUE(sameBits(x->transform().rotation(), freshPose(*x).rotation));
+    }
+    EXPECT_EQ(compared, 6000);
 }
 
 // Random writes, turns, re-parents and new objects; each object has its cache, and every read
@@ -124,11 +152,11 @@ TEST(PositionCache, NeverGivesAStalePosition) {
                 if (r.objects.size() < caches.size()) r.add(r.pick());
                 break;
             case 6:
-                if (!sameBits(shared.position(o->transform()), o->transform().position())) ++stale;
+                if (!sameBits(shared.position(o->transform()), freshPose(*o).position)) ++stale;
                 break;
             default:
                 if (!sameBits(caches[r.indexOf(o)].position(o->transform()),
-                              o->transform().position()))
+                              freshPose(*o).position))
                     ++stale;
         }
     }

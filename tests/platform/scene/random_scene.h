@@ -63,4 +63,18 @@ struct RandomScene {
     std::vector<SceneObject*> objects;
 };
 
+/// A world pose worked out from the root, nothing kept: what a kept or cached pose must equal.
+struct FreshPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+inline FreshPose freshPose(const SceneObject& o) {
+    const Transform& t = o.transform();
+    if (!o.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const FreshPose up = freshPose(*o.parent());
+    return {up.position + up.rotation * t.localPosition().scaled(up.scale),
+            (up.rotation * t.localRotation()).normalized(), up.scale.scaled(t.localScale())};
+}
+
 }  // namespace triform::test

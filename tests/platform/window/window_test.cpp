@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/scenario/scenario_probe.h"
@@ -20,6 +22,7 @@
 #include "core/stored_keys.h"
 #include "level/enemy.h"
 #include "level/game_play_manager.h"
+#include "platform/animation/animator.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -34,6 +37,8 @@
 #include "platform/window/pointer_router.h"
 #include "platform/window/window_host.h"
 #include "player/game_manager.h"
+#include "player/third_person_camera.h"
+#include "player/third_person_controller.h"
 #include "player/vehicle_controller.h"
 #include "tests/support/window_session.h"
 
@@ -112,6 +117,42 @@ protected:
         SceneObject* o = world().findByPath(path);
         EXPECT_TRUE(o) << path;
         return *o;
+    }
+    /// Takes the current camera off its chase and puts it `away` metres to the right of `o`, at
+    /// `up` over its origin, looking at it; then draws and shoots.
+    void sideView(SceneObject& o, float away, float up) {
+        Camera* cam = Camera::current(world());
+        ASSERT_TRUE(cam);
+        if (auto* chase = cam->object().getComponent<ThirdPersonCamera>()) chase->setEnabled(false);
+        const Transform& t = o.transform();
+        cam->transform().setPose(t.position() + t.right() * away + Vec3{0, up, 0},
+                                 Quat::euler(0, t.eulerAngles().y - 90, 0));
+        frames(2);
+        shoot();
+    }
+    /// Angle in degrees between two objects' local rotations.
+    float apart(const char* a, const char* b) {
+        return angleBetween(object(a).transform().localRotation(),
+                            object(b).transform().localRotation());
+    }
+    /// Walks the form at `path` forward until its animator plays `clip` with its legs (`leg`
+    /// "L" and "R" below it) `degrees` apart, then pauses the game there.
+    void pauseAtStride(const char* path, const char* clip, const char* leg, float degrees) {
+        SceneObject& form = object(path);
+        auto* tpc = form.getComponent<ThirdPersonController>();
+        auto* animator = form.getComponent<Animator>();
+        ASSERT_TRUE(tpc && animator) << path;
+        const std::string root(path);
+        const std::string left = root + leg + "L", right = root + leg + "R";
+        tpc->moveForwardDown();
+        ASSERT_TRUE(session_.waitUntil(
+            [&] {
+                return animator->stateClip() == clip &&
+                       apart(left.c_str(), right.c_str()) > degrees;
+            },
+            root + "'s stride"));
+        world().time().setTimeScale(0);
+        tpc->moveForwardUp();
     }
     static bool reddish(Rgb c) { return c.r > c.g + 50 && c.r > c.b + 50; }
     static bool bluish(Rgb c) { return c.b > c.r + 40 && c.b > c.g + 10; }
@@ -221,6 +262,67 @@ TEST(ShadowBox, HoldsTheViewOutToItsDistanceAtOneSizeAndMovesInWholeTexels) {
     }
 }
 
+TEST_F(WindowPlay, SmoothEdgesSoftenTheCarsOutlineAndLeaveTheUiAsItWas) {
+    // On Mesa's software rasteriser the window leaves edges hard by itself (they would cost
+    // half its frame rate); asked for, the 3D view is multisampled before the UI is drawn. The
+    // same frame drawn both ways: pixels change only along the view's edges, to values between
+    // those on either side, and the UI's pixels (the buttons' letters and bars) stay exactly as
+    // they were.
+    startLevel(1);
+    EXPECT_FALSE(session_.host().smoothEdges()) << "on by itself on a software rasteriser";
+    shoot();
+    save("smooth-edges-off.png");
+    const std::vector<unsigned char> hard = pixels_;
+    ASSERT_TRUE(session_.host().setSmoothEdges(true)) << "no multisampling";
+    shoot();
+    save("smooth-edges-on.png");
+    const std::vector<unsigned char> smooth = pixels_;
+    session_.host().setSmoothEdges(false);
+    const int width = session_.host().width(), height = session_.host().height();
+    const auto luma = [&](const std::vector<unsigned char>& p, int x, int y) {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return 0.299 * p[i] + 0.587 * p[i + 1] + 0.114 * p[i + 2];
+    };
+    // Round the car: its outline against the road and its paint's own edges.
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(project(object("/Car").transform().position(), cx, cy));
+    int changed = 0, atEdges = 0, between = 0;
+    for (int y = static_cast<int>(cy) - 90; y < static_cast<int>(cy) + 60; ++y)
+        for (int x = static_cast<int>(cx) - 110; x < static_cast<int>(cx) + 110; ++x) {
+            const double now = luma(smooth, x, y), before = luma(hard, x, y);
+            if (std::fabs(now - before) < 6) continue;
+            ++changed;
+            double lo = 255, hi = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    lo = std::min(lo, luma(hard, x + dx, y + dy));
+                    hi = std::max(hi, luma(hard, x + dx, y + dy));
+                }
+            atEdges += hi - lo > 10 ? 1 : 0;
+            between += now > lo - 3 && now < hi + 3 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 150) << "the car's outline was not softened";
+    EXPECT_GE(atEdges, changed * 95 / 100) << "pixels away from edges changed";
+    EXPECT_GE(between, changed * 90 / 100) << "edge pixels left the range of their neighbours";
+    // The UI, drawn after the view: not a pixel of its buttons and their letters differs.
+    for (const char* path : {"/Canvas/Pause", "/Canvas/Restart", "/Canvas/TruckCanvas/Handbrake"}) {
+        const auto* rt = object(path).getComponent<RectTransform>();
+        ASSERT_TRUE(rt) << path;
+        const auto r =
+            session_.host().mapping().toWindow(rt->rect(session_.host().mapping().canvas()));
+        int differ = 0, inked = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                differ += luma(smooth, x, y) != luma(hard, x, y) ? 1 : 0;
+                inked += luma(hard, x, y) > 235 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 50) << path << " shows no white letters or bars";
+        EXPECT_EQ(differ, 0) << path;
+    }
+}
+
 TEST_F(WindowPlay, EveryPixelIsDrawnAgainWhenTheGroundGivesWayToTheSky) {
     // The 3D view clears no colour: the sky must reach every pixel no mesh covers. Fill the
     // picture with the ground, then turn the camera to the sky without a swap in between: a
@@ -295,6 +397,174 @@ TEST_F(WindowPlay, EachFormIsModelledAndTheRobotAndDinosaurWearTheChosenSkin) {
     shoot();
     save("form-dino.png");
     wearsTheSkin("/TransformerDino", 0.3f);
+    // The dinosaur's walk: paused at a stride and seen from its side.
+    pauseAtStride("/TransformerDino", "DinoWalk", "/Leg", 40);
+    SceneObject& dino = object("/TransformerDino");
+    sideView(dino, 8, 0.5f);
+    save("dino-walk.png");
+    world().time().setTimeScale(1);
+}
+
+TEST_F(WindowPlay, TheRobotWalksWithItsLegsApartAndAnEnemyStandsAndShoots) {
+    // Level 2 on foot: the robot walks down the street; the game is paused at the stride, the
+    // camera taken off the chase and put at the robot's side. Then the robot stands 4 m in front
+    // of an enemy, which stops to shoot: paused at a recoil, seen from its side.
+    startLevel(2);
+    SceneObject& robot = object("/Robot");
+    ASSERT_TRUE(session_.waitUntil([&] { return robot.activeInHierarchy(); }, "the robot"));
+    pauseAtStride("/Robot", "RobotWalk", "/Body/Leg", 44);
+    sideView(robot, 5, -0.2f);
+    save("robot-walk.png");
+    // Seen from the side, the two shins stand well apart, each drawn in the robot's grey metal,
+    // with the ground's green showing between them.
+    const auto shin = [&](const char* path, float& x, float& y) {
+        const Transform& t = object(path).transform();
+        return project(t.position() + t.rotation() * Vec3{0, -0.12f, 0}, x, y);
+    };
+    float lx = 0, ly = 0, rx = 0, ry = 0;
+    ASSERT_TRUE(shin("/Robot/Body/LegL/Shin", lx, ly));
+    ASSERT_TRUE(shin("/Robot/Body/LegR/Shin", rx, ry));
+    EXPECT_GT(std::abs(lx - rx), 40) << "shins at " << lx << " and " << rx;
+    const auto green = [](Rgb c) { return c.g > c.r + 15 && c.g > c.b + 15; };
+    const Rgb between = at(static_cast<int>((lx + rx) / 2), static_cast<int>((ly + ry) / 2));
+    EXPECT_TRUE(green(between)) << "between the shins: " << between.r << "," << between.g << ","
+                                << between.b;
+    for (const auto& [x, y] : {std::pair{lx, ly}, std::pair{rx, ry}}) {
+        const Rgb metal = at(static_cast<int>(x), static_cast<int>(y));
+        EXPECT_FALSE(green(metal))
+            << "shin at " << x << "," << y << ": " << metal.r << "," << metal.g << "," << metal.b;
+    }
+
+    world().time().setTimeScale(1);
+    object("/Levels/Level2/EnemyNorthStreet").setActive(false);
+    SceneObject& enemy = object("/Levels/Level2/EnemyCrossing");
+    const Transform& e = enemy.transform();
+    robot.transform().setPose(e.position() + e.forward() * 4 + Vec3{0, 1.05f, 0},
+                              Quat::euler(0, e.eulerAngles().y + 180, 0));
+    auto* enemyAnimator = enemy.getComponent<Animator>();
+    ASSERT_TRUE(enemyAnimator);
+    ASSERT_TRUE(session_.waitUntil(
+        [&] {
+            return enemyAnimator->stateClip() == "EnemyShoot" &&
+                   object("/Levels/Level2/EnemyCrossing/GunL/Gun").transform().localPosition().z <
+                       -0.08f;
+        },
+        "the enemy's shot"));
+    EXPECT_FALSE(enemyAnimator->getBool("Run"));
+    EXPECT_EQ(robot.getComponent<Animator>()->stateClip(), "RobotStand");
+    world().time().setTimeScale(0);
+    sideView(enemy, 8, 0.5f);
+    save("enemy-shoot.png");
+    // The enemy's beams run from its guns to the robot: their colour halfway between.
+    const Vec3 muzzle = object("/Levels/Level2/EnemyCrossing/GunL/Muzzle").transform().position();
+    float bx = 0, by = 0;
+    ASSERT_TRUE(project((muzzle + robot.transform().position()) * 0.5f, bx, by));
+    EXPECT_TRUE(anyNear(bx, by, 12, [](Rgb c) { return c.r > 150 && c.g < c.r / 2; }))
+        << "no beam near " << bx << "," << by;
+    world().time().setTimeScale(1);
+}
+
+TEST_F(WindowPlay, TheLevelsPropsAreModelledWhereTheirBoxesWere) {
+    // Each prop seen from a camera of our own, held still: its model's own colours stand where
+    // the camera puts it (the lettering of a billboard, the white hub of the drone: colours the
+    // built-in shapes had not), and no model fell back to its shape.
+    struct Shot {
+        int level;
+        const char* prop;
+        Vec3 from;    // the camera, from the prop
+        Vec3 target;  // the point looked at and tested, from the prop
+        const char* file;
+        bool (*test)(Rgb);
+    };
+    const auto whitish = [](Rgb c) {
+        return c.r > 165 && c.g > 165 && c.b > 160 && c.r - c.b < 30;
+    };
+    const auto brownish = [](Rgb c) { return c.r > c.g + 12 && c.g > c.b + 8 && c.r > 60; };
+    const auto steely = [](Rgb c) {
+        return c.r > 90 && c.r < 230 && std::abs(c.r - c.g) < 14 && c.b >= c.r - 4 &&
+               c.b < c.r + 30;
+    };
+    const auto yellowish = [](Rgb c) { return c.r > 150 && c.g > 120 && c.b < 90; };
+    const auto orangey = [](Rgb c) { return c.r > 150 && c.r > c.g + 50 && c.g > c.b + 30; };
+    const Shot shots[] = {
+        {1,
+         "/Levels/Level1/CameraDrone/DroneBody",
+         {1.6f, 1.4f, -1.6f},
+         {},
+         "prop-drone.png",
+         whitish},
+        {1,
+         "/Levels/Level1/Billboard1",
+         {9, 0.5f, -5},
+         {0, 0.3f, -1.5f},
+         "prop-billboard.png",
+         whitish},
+        {1, "/Levels/Level1/FinishArch/Banner", {2, -3, -13}, {}, "prop-finish-arch.png", reddish},
+        {1,
+         "/Levels/Level1/GoalTruck/LoadRamp",
+         {-5.5f, 1.8f, -1},
+         {},
+         "prop-truck-ramp.png",
+         steely},
+        {2,
+         "/Levels/Level2/Park/Fountain",
+         {4, 3, -5},
+         {0, 0.6f, -2.3f},
+         "prop-fountain.png",
+         whitish},
+        {4,
+         "/Levels/Level4/ArrowSign",
+         {6, 0.5f, -3},
+         {0, 1.3f, 0},
+         "prop-arrow-sign.png",
+         yellowish},
+        {4, "/Levels/Level4/FlagLeft", {3, -1, -9}, {1, 1.5f, 0}, "prop-flag.png", reddish},
+        {4, "/Levels/Level4/LogPile", {2.5f, 2.0f, -5}, {}, "prop-logs.png", brownish},
+        {5, "/Levels/Level5/CrateStack1", {5, 3.5f, -6}, {}, "prop-crates.png", brownish},
+        {5, "/Levels/Level5/ContainerRow", {-8, 3.5f, -8}, {}, "prop-container.png", reddish},
+        {6, "/Levels/Level6/Gate1", {4, 2.5f, -9}, {}, "prop-barrier.png", orangey},
+        {7,
+         "/Levels/Level7/SignPost",
+         {4, 0.5f, -2},
+         {0, 0.9f, 0},
+         "prop-sign-post.png",
+         yellowish},
+        {8,
+         "/Levels/Level8/PostNearLeft",
+         {1.5f, 1.2f, -3},
+         {1.5f, 0, 6},
+         "prop-rope-bridge.png",
+         brownish},
+        {9, "/Levels/Level9/Jetty", {5, 3, -9}, {}, "prop-jetty.png", brownish},
+        {9, "/Levels/Level9/Buoy1", {2.2f, 1.4f, -2.2f}, {}, "prop-buoy.png", reddish},
+    };
+    const auto noFallback = [&] {
+        for (const std::string& line : world().journal().lines())
+            EXPECT_EQ(line.find("model models/"), std::string::npos) << line;
+    };
+    int level = 0;
+    for (const Shot& s : shots) {
+        if (s.level != level) {
+            if (level) noFallback();
+            level = s.level;
+            startLevel(level);
+        }
+        Camera* cam = Camera::current(world());
+        ASSERT_TRUE(cam);
+        for (const auto& c : cam->object().components())
+            if (c.get() != cam) c->setEnabled(false);
+        const Vec3 at = object(s.prop).transform().position();
+        cam->transform().setPosition(at + s.from);
+        cam->transform().lookAt(at + s.target);
+        frames(3);
+        shoot();
+        save(s.file);
+        float x = 0, y = 0;
+        ASSERT_TRUE(project(at + s.target, x, y)) << s.prop;
+        EXPECT_TRUE(anyNear(x, y, 14, s.test))
+            << s.prop << ": not its colours near " << x << "," << y << " (" << s.file << ")";
+    }
+    noFallback();
 }
 
 TEST_F(WindowPlay, AModelThatCannotBeDrawnFallsBackToItsShapeWithOneLogLine) {
