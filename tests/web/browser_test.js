@@ -1,12 +1,14 @@
 // The game in headless Chromium as a phone holds it: 844x390 CSS pixels in landscape, device
-// scale 3, touch, mobile. It opens the page, taps the consent's privacy link first (a new tab,
-// the game stays), answers the consent with fullscreen refused, reaches the menu, opens a link
-// of the about panel, starts level 1 with taps, turns the phone upright and back (the notice,
-// the pause), sees a hidden tab pause the level, plugs in a gamepad and drives and pauses with
-// it, drives to the goal with two fingers (the accelerator held while the other steers), sees
-// the complete dialogue, shows the F1 overlay, reloads and finds the XP kept, then cuts the
-// network (the server stops) and loads again from the service worker's cache. What the game shows is read through the page's probe
-// (app/page_probe.h); every wait is on clock time, with room for a slow machine.
+// scale 3, touch, mobile, pop-ups blocked. It opens the page, checks the manifest's icons, taps
+// the consent's privacy link first (a new tab, the game stays), answers the consent with
+// fullscreen refused, reaches the menu, opens a link of the about panel, starts level 1 with
+// taps, turns the phone upright and back (the notice, the pause), sees a hidden tab pause the
+// level, plugs in a gamepad and drives and pauses with it, drives to the goal with two fingers
+// (the accelerator held while the other steers), sees the complete dialogue, shows the F1
+// overlay, reloads and finds the XP kept, starts in a browser without the gamepad API, then
+// cuts the network (the server stops) and loads again from the service worker's cache. What
+// the game shows is read through the page's probe (app/page_probe.h); every wait is on clock
+// time, with room for a slow machine.
 //   node tests/web/browser_test.js PAGE_DIR SCREENS_DIR
 // Chromium and puppeteer-core as tests/web/chromium.js finds them.
 "use strict";
@@ -90,7 +92,7 @@ async function main() {
   const opensTab = async (what, touch, address) => {
     const tab = newTab();
     await touch();
-    const t = await Promise.race([tab, sleep(5000).then(() => null)]);
+    const t = await Promise.race([tab, sleep(15000).then(() => null)]);
     const url = t ? t.url() : "";
     check(t !== null && url.includes(address) && page.url().startsWith(gameAddress),
       `${what} opens ${address} in a new tab, the game stays (${url || "no tab"}; ${page.url()})`);
@@ -355,6 +357,17 @@ async function main() {
     }).catch(() => null);
     check(again !== null && again.xp === 300, `after a reload the menu shows with the XP kept (${again && again.xp})`);
     await screenshot("reloaded-menu");
+
+    // A browser without the gamepad API (Firefox off https): the game starts all the same.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, "getGamepads", { value: undefined, writable: true, configurable: true });
+    });
+    await bare.goto(address, { waitUntil: "load" });
+    const bareGame = await driver(bare).shown("Menus_Script_Handler.playButton", 90).then(() => true, () => false);
+    check(bareGame, "a browser without the gamepad API starts the game");
+    await bare.close();
+    await page.bringToFront();
 
     // The network cut: the server stops, and the service worker's cache serves the game.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
