@@ -78,8 +78,8 @@ if (!navigator.getGamepads) navigator.getGamepads = function () { return []; };
     if (document.hidden && Module["triformSyncSaves"]) Module["triformSyncSaves"]();
   });
   // Turned upright, the notice covers the game (shell.html's style) and the game takes it as
-  // lost focus: a level pauses. Turned back, the focus returns and the pause dialogue waits
-  // for the player.
+  // lost focus: a level pauses. Turned back, the focus comes back (SDL's window reads as
+  // focused again) and the pause dialogue waits for the player.
   var portrait = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
   var onTurn = function () {
     window.dispatchEvent(new FocusEvent(portrait.matches ? "blur" : "focus"));

@@ -96,8 +96,7 @@ async function main() {
     const url = t ? t.url() : "";
     check(t !== null && url.includes(address) && page.url().startsWith(gameAddress),
       `${what} opens ${address} in a new tab, the game stays (${url || "no tab"}; ${page.url()})`);
-    // The player closes the tab and is back in the game's (its focus back: SDL drops a
-    // gamepad's presses while the page has none).
+    // The player closes the tab and is back in the game's.
     if (t) await t.page().then((p) => p && p.close()).catch(() => {});
     await page.bringToFront();
     return t !== null;
