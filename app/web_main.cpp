@@ -20,8 +20,8 @@ namespace {
 
 /// N from the address's "level=N" (1 to 10), or 0.
 int levelAsked() {
-    const char* asked = emscripten_run_script_string(
-        "(new URLSearchParams(location.search).get('level') || '')");
+    const char* asked =
+        emscripten_run_script_string("(new URLSearchParams(location.search).get('level') || '')");
     const int level = asked ? std::atoi(asked) : 0;
     return level >= 1 && level <= 10 ? level : 0;
 }
@@ -45,6 +45,7 @@ int main() {
     };
     const int status = triform::WindowGame::play(options, std::cerr);
     if (status == triform::WindowGame::kNoWindow)
-        std::cerr << "triform: this browser cannot show the game (it needs WebGL2)\n";
+        std::cerr << "triform: the game's view could not be opened in this browser (the line above "
+                     "says why; the game needs WebGL2)\n";
     return status;
 }

@@ -12,28 +12,40 @@ Animator::Animator(const Animator& other)
     : Component(other), parameters(other.parameters), states(other.states), speed(other.speed) {}
 
 bool Animator::getBool(const std::string& name) {
-    for (const auto& [n, v] : values_)
-        if (n == name) return v;
+    for (const Value& v : values_)
+        if (v.name == name) return v.value;
     for (const auto& p : parameters)
         if (p.name == name) return p.value;
     return false;
 }
 
 void Animator::setBool(const std::string& name, bool value) {
-    for (auto& [n, v] : values_)
-        if (n == name) {
-            v = value;
+    for (Value& v : values_)
+        if (v.name == name) {
+            v.value = value;
+            v.named = true;
             return;
         }
-    values_.emplace_back(name, value);
+    values_.push_back({name, value, true});
 }
 
 bool Animator::hasParameter(const std::string& name) {
-    for (const auto& [n, v] : values_)
-        if (n == name) return true;
+    for (const Value& v : values_)
+        if (v.name == name && v.named) return true;
     for (const auto& p : parameters)
         if (p.name == name) return true;
     return false;
+}
+
+void Animator::bindParameters() {
+    when_.assign(states.size(), {});
+    for (std::size_t i = 0; i < states.size(); ++i)
+        for (const std::string& p : states[i].when) {
+            std::size_t at = 0;
+            while (at < values_.size() && values_[at].name != p) ++at;
+            if (at == values_.size()) values_.push_back({p, getBool(p), hasParameter(p)});
+            when_[i].push_back(at);
+        }
 }
 
 std::string Animator::stateClip() {
@@ -69,6 +81,7 @@ void Animator::onStart() {
     }
     targets_.reserve(most);
     from_.reserve(most);
+    bindParameters();
 }
 
 void Animator::onEnable() {
@@ -76,10 +89,14 @@ void Animator::onEnable() {
 }
 
 int Animator::choose() {
+    bool bound = when_.size() == states.size();
+    for (std::size_t i = 0; bound && i < states.size(); ++i)
+        bound = when_[i].size() == states[i].when.size();
+    if (!bound) bindParameters();  // states given after the start
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (!states[i].clip) continue;
         bool holds = true;
-        for (const std::string& p : states[i].when) holds = holds && getBool(p);
+        for (const std::size_t p : when_[i]) holds = holds && values_[p].value;
         if (holds) return static_cast<int>(i);
     }
     return -1;
@@ -130,22 +147,32 @@ void Animator::apply() {
     const float u = s.fade > 0 ? static_cast<float>(std::min(1.0, faded_ / s.fade)) : 1.0f;
     // Started before the states were read (no onStart yet): each sample works out its angles.
     const bool known = state < firstKey_.size() && firstKey_[state].size() == tracks.size();
-    for (std::size_t i = 0; i < tracks.size() && i < targets_.size(); ++i) {
-        if (settled_ && known && still_[state][i]) continue;
+    const std::size_t* firstKey = known ? firstKey_[state].data() : nullptr;
+    const char* still = known ? still_[state].data() : nullptr;
+    const std::size_t count = std::min(tracks.size(), targets_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (settled_ && still && still[i]) continue;
         SceneObject* target = targets_[i].get();
+        if (!target) continue;
         ClipPose pose;
-        const Quat* rotations = known ? &rotations_[firstKey_[state][i]] : nullptr;
-        if (!target || !sampleTrack(tracks[i], time_, pose, rotations, false)) continue;
+        const Quat* rotations = firstKey ? &rotations_[firstKey[i]] : nullptr;
+        if (!sampleTrack(tracks[i], time_, pose, rotations, false)) continue;
         if (u < 1) {
             const ClipPose& a = from_[i];
             pose.position = a.position + (pose.position - a.position) * u;
             pose.rotation = nlerp(a.rotation, pose.rotation, u);
         }
-        // Only what changed: a leg that swings keeps its place, and each write tells the
-        // object's children.
+        // Only what changed, in one write: a leg that swings keeps its place, and each write
+        // tells the object's children.
         Transform& t = target->transform();
-        if (!(t.localPosition() == pose.position)) t.setLocalPosition(pose.position);
-        if (!(t.localRotation() == pose.rotation)) t.setLocalRotation(pose.rotation);
+        const bool moved = !(t.localPosition() == pose.position);
+        const bool turned = !(t.localRotation() == pose.rotation);
+        if (moved && turned)
+            t.setLocalPose(pose.position, pose.rotation);
+        else if (moved)
+            t.setLocalPosition(pose.position);
+        else if (turned)
+            t.setLocalRotation(pose.rotation);
     }
     if (u >= 1) {
         settled_ = true;

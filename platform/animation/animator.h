@@ -19,9 +19,17 @@
 //   again it enters its state anew, blending from there.
 // - An animator without states only holds its parameters.
 //
-// The states are read when the animator starts (each key's rotation is worked out then, once);
+// The states are read when the animator starts (each key's rotation is worked out then, once,
+// and each state's parameters are looked up by name then, so choosing compares no names);
 // changing them afterwards is not supported. A track whose keys are all alike is written until
 // its state has blended in, then left alone, as is a clip that does not loop once it has ended.
+// A part whose sampled pose equals what it holds is not written; position and rotation are
+// written in one change.
+//
+// The parts are posed whether or not the object is in a camera's view. Enemies are the many
+// animators, and in a fight most of them are around the player and in view: a test against the
+// drawn view skipped fewer than one frame in ten of 64 enemies chasing the car, and cost more
+// than the posing it saved, so there is no culling.
 //
 // A copy (World::instantiate) starts again from the declared values and no state.
 // Queries are non-const because the class registry binds only non-const methods.
@@ -74,12 +82,22 @@ public:
     static void reflect(ClassBuilder<Animator>& c);
 
 private:
+    /// A parameter by name: declared ones and those named by a state are put here when the
+    /// states are bound, so that choosing a state compares no names.
+    struct Value {
+        std::string name;
+        bool value = false;
+        bool named = false;  // declared or set (a name only a state asks for is not)
+    };
     /// Index of the first state whose parameters all hold, or -1.
     int choose();
+    /// Looks up once which values each state's parameters are (again when the states changed).
+    void bindParameters();
     void enter(int state);
     void apply();
 
-    std::vector<std::pair<std::string, bool>> values_;  // set at run time, by name
+    std::vector<Value> values_;
+    std::vector<std::vector<std::size_t>> when_;  // state by state: its parameters in values_
     int current_ = -1;
     double time_ = 0;       // clip time into the current state
     double faded_ = 0;      // game seconds since entering it
@@ -90,7 +108,7 @@ private:
     // (firstKey_[s][k] is where track k of state s begins), and which tracks stand still.
     std::vector<Quat> rotations_;
     std::vector<std::vector<std::size_t>> firstKey_;
-    std::vector<std::vector<bool>> still_;
+    std::vector<std::vector<char>> still_;
     // For the current state, track by track: its object, and its pose on entering.
     std::vector<ObjectRef> targets_;
     std::vector<ClipPose> from_;

@@ -21,6 +21,11 @@ void Transform::setLocalRotation(Quat q) {
     localRotation_ = unit(q);
     noteChanged();
 }
+void Transform::setLocalPose(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = unit(q);
+    noteChanged();
+}
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     noteChanged();
@@ -28,20 +33,37 @@ void Transform::setLocalScale(Vec3 s) {
 
 void Transform::noteChanged() {
     version_ = ++clock_->now;
-    handDown(version_);
+    // Still looked at (a watched transform written quietly): so are the ancestors, so that
+    // their next change comes down here.
+    if (handDown(version_)) lookUp();
 }
 
-void Transform::handDown(std::uint64_t stamp) {
+bool Transform::handDown(std::uint64_t stamp) {
     worldVersion_ = stamp;
-    if (watch_ != 0 && !reported_ && !clock_->quiet) {
-        reported_ = true;
-        clock_->moved.push_back(watch_);
+    bool keep = false;
+    if (watch_ != 0 && !reported_) {
+        if (clock_->quiet) {
+            keep = true;  // its next change is still to be reported
+        } else {
+            reported_ = true;
+            clock_->moved.push_back(watch_);
+        }
     }
     for (SceneObject* child : owner_->children()) {
         Transform& t = child->transform();
-        // Newer than anything read: it and its descendants read as changed already.
-        if (t.worldVersion_ > clock_->seen) continue;
-        t.handDown(stamp);
+        // Nobody looked at it or below since its stamp: that stamp reads as changed already.
+        if (!t.looked_) continue;
+        keep = t.handDown(stamp) || keep;
+    }
+    looked_ = keep;
+    return keep;
+}
+
+void Transform::lookUp() const {
+    for (const Transform* t = this; t && !t->looked_;) {
+        t->looked_ = true;
+        const SceneObject* p = t->owner_->parent();
+        t = p ? &p->transform() : nullptr;
     }
 }
 
@@ -52,14 +74,14 @@ void Transform::refresh() const {
         kept_.rotation = localRotation_;
         kept_.scale = localScale_;
     } else {
+        // Working out the parent's pose marks it (and its ancestors) looked at.
         const Kept& up = p->transform().kept();
         kept_.position = up.position + up.rotation * localPosition_.scaled(up.scale);
         kept_.rotation = (up.rotation * localRotation_).normalized();
         kept_.scale = up.scale.scaled(localScale_);
     }
     kept_.at = worldVersion_;
-    // Kept against this stamp: the next change here or above must reach this transform, and a
-    // hand-down goes on past every stamp up to `seen`.
+    looked_ = true;
     clock_->seen = clock_->now;
 }
 

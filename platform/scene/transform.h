@@ -13,18 +13,21 @@
 // - version() is the stamp of the last change of this transform itself (a write, or a new
 //   parent);
 // - worldVersion() moves whenever the world pose may have moved: a change of this transform or of
-//   any ancestor. A write hands its stamp down to the descendants; it stops at a descendant
-//   whose stamp is newer than the last worldVersion() anyone read, whose own descendants are
-//   newer still, so writing a parent and then each of its children costs one pass.
+//   any ancestor. A write hands its stamp down to the descendants; it stops at a descendant that
+//   nobody has looked at since its own stamp (neither its world pose nor its worldVersion(), nor
+//   those of anything below it, were read since), as its stamp is new to every reader and its
+//   kept pose is to be worked out anyway. Writing a parent and then each of its children costs
+//   one pass, and a part that is only written (a swinging leg nobody reads without a window)
+//   does not stop its object's moves at each of its children.
+//   Looking marks the transform and its ancestors; a watched transform whose report was taken
+//   counts as looked at until its next report.
 // A system keeps the worldVersion() it last saw and compares; equal means nothing moved.
 //
 // One system per world (the physics) may also be told instead of looking: it gives the transforms
 // it cares about a watch id (setWatch), and the first change of such a transform's world pose
 // (its own or an ancestor's, as worldVersion() above) after the watcher took its last report
 // appends that id to the clock's `moved` list, except while the clock is `quiet` (the watcher's
-// own writes). The watcher empties the list and calls takeReport() on each transform it names;
-// as a hand-down stops at stamps newer than `seen`, it sets `seen` to `now` when it has emptied
-// the list and after writing quietly, so that the next change reaches every watched transform.
+// own writes). The watcher empties the list and calls takeReport() on each transform it names.
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +41,7 @@ class SceneObject;
 /// The stamps of one world's transforms (see the top of this file).
 struct TransformClock {
     std::uint64_t now = 0;   ///< the newest stamp handed out
-    std::uint64_t seen = 0;  ///< `now` when a worldVersion() was last read
+    std::uint64_t seen = 0;  ///< `now` when a world pose or worldVersion() was last read
     /// Watch ids of watched transforms whose world pose may have moved, oldest first, repeats
     /// kept; the watcher empties it.
     std::vector<std::uint32_t> moved;
@@ -61,6 +64,9 @@ public:
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
     void setLocalScale(Vec3 s);
+    /// Sets local position and rotation together: one change, as setLocalPosition then
+    /// setLocalRotation would leave them.
+    void setLocalPose(Vec3 p, Quat q);
     /// Local Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
@@ -103,6 +109,7 @@ public:
     /// an ancestor changed, or a new parent on the way up).
     std::uint64_t worldVersion() const {
         clock_->seen = clock_->now;
+        if (!looked_) lookUp();
         return worldVersion_;
     }
 
@@ -119,7 +126,10 @@ public:
         if (reported_) clock_->moved.push_back(id);
     }
     /// The watcher took this transform's report: its next move is reported again.
-    void takeReport() { reported_ = false; }
+    void takeReport() {
+        reported_ = false;
+        if (!looked_) lookUp();
+    }
 
 private:
     /// The world pose, kept while `at` equals worldVersion_.
@@ -134,7 +144,11 @@ private:
         return kept_;
     }
     void refresh() const;
-    void handDown(std::uint64_t stamp);
+    /// Stamps this transform and the descendants that were looked at; true when this one must
+    /// still count as looked at (a watched transform written quietly, or one below it).
+    bool handDown(std::uint64_t stamp);
+    /// Marks this transform and its ancestors looked at, up to one that already is.
+    void lookUp() const;
 
     SceneObject* owner_;     // the object embeds this transform
     TransformClock* clock_;  // its world's
@@ -145,6 +159,9 @@ private:
     std::uint64_t worldVersion_;
     std::uint32_t watch_ = 0;
     bool reported_ = false;  // on the `moved` list since the watcher last took the report
+    // Its world pose or worldVersion() may have been read since its stamp (see the top of the
+    // file). An ancestor of a looked-at transform is looked at too.
+    mutable bool looked_ = false;
     mutable Kept kept_;
 };
 

@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/scene/registry.h"
@@ -122,7 +123,11 @@ void DevOverlay::draw(World& world) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
+    // Within the screen on a small one (a phone held sideways is under 400 pixels high).
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(420.0f, std::max(200.0f, screen.x - 20)),
+                                    std::min(560.0f, std::max(150.0f, screen.y - 20))),
+                             ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Triform developer (F1)")) {
         const std::size_t last = (next_ + frames_.size() - 1) % frames_.size();
         ImGui::Text("scene %s  frame %.2f ms  drawing %.2f ms", world.activeSceneName().c_str(),

@@ -133,6 +133,7 @@ struct WindowHost::Impl {
     bool mouseSeen = false, mouseHeld = false;
     float mouseX = 0, mouseY = 0;
     bool hints = true;
+    bool touched = false;  // a finger has been on the screen: the keys hint is no use there
     ControlsHint hint;
     std::vector<std::string> logLines;
 
@@ -344,6 +345,7 @@ void WindowHost::Impl::handle(const SDL_Event& e) {
             const float x = e.tfinger.x * static_cast<float>(mapping.windowWidth());
             const float y = e.tfinger.y * static_cast<float>(mapping.windowHeight());
             const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN) touched = true;
             if (e.type == SDL_FINGERDOWN) pointerDown(id, x, y);
             if (e.type == SDL_FINGERUP) pointerUp(id, x, y);
             if (e.type == SDL_FINGERMOTION) pointers.move(world, id, x, y);
@@ -408,8 +410,11 @@ void WindowHost::Impl::drawSpeed() {
                   {1, 1, 1, 1});
 }
 
+// The keys hint is for a player with a keyboard: once a finger has touched the screen (a phone)
+// it shows no more. Nor does it while the game stands still (paused, a dialogue up), where it
+// would cover the dialogue's title; its time runs on once play does.
 void WindowHost::Impl::drawHint() {
-    if (!hints) return;
+    if (!hints || touched || world.time().timeScale() == 0) return;
     const std::string& text = hint.update(world, world.time().unscaledDeltaTime());
     if (hint.takeNewlySeen() && !options.dataDir.empty()) {
         // Only a regular file: a named pipe in the mark's place must not hang the frame.

@@ -24,7 +24,8 @@ function serve(pageDir) {
   });
 }
 
-// Headless Chromium with a fresh profile, WebGL on SwiftShader.
+// Headless Chromium with a fresh profile, WebGL on SwiftShader, pop-ups blocked as a phone's
+// browser blocks them (a tab opens only just after a real touch).
 async function launch() {
   const chromium = process.env.TRIFORM_CHROMIUM ||
     execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
@@ -33,7 +34,8 @@ async function launch() {
     "--no-first-run", "--autoplay-policy=user-gesture-required",
     `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), "triform-chromium-"))}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
-  return puppeteer.launch({ executablePath: chromium, args, headless: true, protocolTimeout: 120000 });
+  return puppeteer.launch({ executablePath: chromium, args, headless: true, protocolTimeout: 120000,
+    ignoreDefaultArgs: ["--disable-popup-blocking"] });
 }
 
 // The game's state through its probe, null until the game runs; waits; the touch screen.
@@ -92,13 +94,21 @@ function driver(page) {
       await sleep(300);
     }
   };
+  // A touch from the browser's own input (the page sees it as the player's: it may open a tab
+  // or ask for fullscreen), one finger only.
+  const realTap = async (r) => {
+    const { x, y } = centre(r);
+    await page.touchscreen.touchStart(x, y);
+    await sleep(80);
+    await page.touchscreen.touchEnd();
+  };
   const tap = async (name) => {
     await closeAds();
     const r = await shown(name);
     await closeAds();
     await tapAt(r);
   };
-  return { probe, until, shown, press, lift, tapAt, closeAds, tap };
+  return { probe, until, shown, press, lift, tapAt, realTap, closeAds, tap };
 }
 
 module.exports = { sleep, serve, launch, driver };

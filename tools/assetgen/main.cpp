@@ -155,6 +155,9 @@ const std::vector<PictureRecipe>& pictureTable() {
         {"textures/house_ad_3.png", [] { return houseAd(3); }},
         {"textures/lock.png", lockIcon},
         {"textures/locked_level.png", lockedLevel},
+        // The page's install icons, beside its manifest (web/, not packed with the scenes).
+        {"../web/icon-192.png", [] { return appIcon(192); }},
+        {"../web/icon-512.png", [] { return appIcon(512); }},
     };
     return table;
 }

@@ -70,6 +70,10 @@ Shape subtract(Shape a, Shape b) {
     return [=](float x, float y) { return a(x, y) && !b(x, y); };
 }
 
+Shape placed(Shape s, const Place& at) {
+    return [=](float x, float y) { return s((x - at.dx) / at.scale, (y - at.dy) / at.scale); };
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width),
       height_(height),

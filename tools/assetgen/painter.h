@@ -31,6 +31,14 @@ Shape line(float x0, float y0, float x1, float y1, float width);
 Shape unite(Shape a, Shape b);
 Shape subtract(Shape a, Shape b);
 
+/// Where a figure drawn in its own units goes on a canvas: `scale` pixels a unit, its origin
+/// at pixel (dx, dy). {1, 0, 0} paints it as drawn.
+struct Place {
+    float scale = 1, dx = 0, dy = 0;
+};
+/// `s` moved and scaled to `at`.
+Shape placed(Shape s, const Place& at);
+
 class Canvas {
 public:
     Canvas(int width, int height);

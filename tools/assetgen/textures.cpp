@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace assetgen {
 
@@ -67,6 +68,32 @@ Canvas iconCanvas() {
     return c;
 }
 
+// The car of the switch button, painted at `at` (its own units are the 128 px icon's).
+void paintCar(Canvas& c, const Place& at) {
+    auto put = [&at](Shape s) { return placed(std::move(s), at); };
+    const Color body = rgb(230, 60, 40);
+    Shape shell =
+        unite(roundRect(10, 58, 118, 90, 10), polygon({{34, 60}, {46, 34}, {88, 34}, {102, 60}}));
+    c.paintOutlined(put(shell), body, kInk, 4 * at.scale);
+    c.paint(put(polygon({{42, 58}, {51, 40}, {64, 40}, {64, 58}})), rgb(170, 215, 245));
+    c.paint(put(polygon({{70, 58}, {70, 40}, {85, 40}, {94, 58}})), rgb(170, 215, 245));
+    for (float x : {34.0f, 94.0f}) {
+        c.paintOutlined(put(circle(x, 92, 15)), rgb(40, 40, 44), kInk, 3 * at.scale);
+        c.paint(put(circle(x, 92, 6)), rgb(200, 200, 205));
+    }
+    c.paint(put(rect(108, 66, 116, 72)), rgb(255, 230, 120));
+}
+
+// The robot of the switch button: the parts its outline is made of.
+struct RobotParts {
+    Shape antenna = line(64, 10, 64, 26, 4);
+    Shape lamp = circle(64, 10, 6);
+    Shape head = roundRect(36, 24, 92, 62, 8);
+    Shape body = roundRect(30, 68, 98, 118, 8);
+    Shape leftArm = line(14, 74, 24, 110, 10);
+    Shape rightArm = line(114, 74, 104, 110, 10);
+};
+
 }  // namespace
 
 Canvas skin(Pattern pattern, Color base, Color accent) {
@@ -84,35 +111,26 @@ Canvas skin(Pattern pattern, Color base, Color accent) {
 
 Canvas carIcon() {
     Canvas c = iconCanvas();
-    const Color body = rgb(230, 60, 40);
-    Shape shell =
-        unite(roundRect(10, 58, 118, 90, 10), polygon({{34, 60}, {46, 34}, {88, 34}, {102, 60}}));
-    c.paintOutlined(shell, body, kInk, 4);
-    c.paint(polygon({{42, 58}, {51, 40}, {64, 40}, {64, 58}}), rgb(170, 215, 245));
-    c.paint(polygon({{70, 58}, {70, 40}, {85, 40}, {94, 58}}), rgb(170, 215, 245));
-    for (float x : {34.0f, 94.0f}) {
-        c.paintOutlined(circle(x, 92, 15), rgb(40, 40, 44), kInk, 3);
-        c.paint(circle(x, 92, 6), rgb(200, 200, 205));
-    }
-    c.paint(rect(108, 66, 116, 72), rgb(255, 230, 120));
+    paintCar(c, {});
     return c;
 }
 
 Canvas robotIcon() {
     Canvas c = iconCanvas();
     const Color metal = rgb(90, 140, 230);
-    c.paint(line(64, 10, 64, 26, 4), kInk);
-    c.paint(circle(64, 10, 6), rgb(255, 80, 60));
-    c.paintOutlined(roundRect(36, 24, 92, 62, 8), metal, kInk, 4);
+    const RobotParts robot;
+    c.paint(robot.antenna, kInk);
+    c.paint(robot.lamp, rgb(255, 80, 60));
+    c.paintOutlined(robot.head, metal, kInk, 4);
     c.paint(circle(52, 42, 7), kWhite);
     c.paint(circle(76, 42, 7), kWhite);
     c.paint(circle(52, 42, 3), kInk);
     c.paint(circle(76, 42, 3), kInk);
     c.paint(rect(50, 52, 78, 56), kInk);
-    c.paintOutlined(roundRect(30, 68, 98, 118, 8), metal, kInk, 4);
+    c.paintOutlined(robot.body, metal, kInk, 4);
     c.paint(roundRect(44, 78, 84, 100, 4), rgb(250, 200, 60));
-    c.paint(line(14, 74, 24, 110, 10), kInk);
-    c.paint(line(114, 74, 104, 110, 10), kInk);
+    c.paint(robot.leftArm, kInk);
+    c.paint(robot.rightArm, kInk);
     return c;
 }
 
@@ -280,6 +298,30 @@ Canvas pauseIcon() {
     c.paintOutlined(circle(64, 64, 56), rgb(60, 120, 220), kInk, 4);
     c.paint(roundRect(42, 36, 58, 92, 4), kWhite);
     c.paint(roundRect(70, 36, 86, 92, 4), kWhite);
+    return c;
+}
+
+Canvas appIcon(int size) {
+    // Drawn in the 128-unit square of the other icons: sun rays on yellow, the robot's
+    // outline standing behind the car.
+    Canvas c(size, size);
+    const Place square{static_cast<float>(size) / 128.0f, 0, 0};
+    c.fill(rgb(255, 196, 36));
+    c.paint(placed(
+                [](float x, float y) {
+                    const float a = std::atan2(y - 70.0f, x - 64.0f) + 3.1415927f;
+                    return std::fmod(a, 0.5235988f) < 0.2617994f;
+                },
+                square),
+            rgb(255, 222, 104));
+    c.paint(placed(circle(64, 70, 30), square), rgb(255, 236, 160));
+    const RobotParts robot;
+    const Shape outline =
+        unite(unite(unite(robot.antenna, robot.lamp), unite(robot.head, robot.body)),
+              unite(unite(robot.leftArm, robot.rightArm), rect(54, 58, 74, 72)));
+    const float unit = square.scale;
+    c.paint(placed(outline, {0.74f * unit, 16.6f * unit, 3 * unit}), rgb(40, 58, 120));
+    paintCar(c, {0.8f * unit, 12.8f * unit, 34 * unit});
     return c;
 }
 

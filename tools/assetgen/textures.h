@@ -43,6 +43,8 @@ Canvas lockIcon();
 Canvas lockedLevel();
 /// A round button face with a white pause sign.
 Canvas pauseIcon();
+/// The page's app icon (`size` x `size`, opaque): the car before the robot's outline.
+Canvas appIcon(int size);
 /// The see-through shade a dialogue lays over the game behind it.
 Canvas dimShade();
 

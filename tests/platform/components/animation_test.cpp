@@ -263,6 +263,20 @@ TEST_F(AnimatorStateTest, TheFirstStateWhoseParametersHoldPlays) {
     }
 }
 
+TEST_F(AnimatorStateTest, AStatesParameterThatIsNeverDeclaredIsFalseUntilSet) {
+    animator->states[1].when = {"Sprint"};  // the run now waits for a name nobody declared
+    frames(1);
+    EXPECT_EQ(animator->stateClip(), "Stand");
+    EXPECT_FALSE(animator->hasParameter("Sprint")) << "a state asking is no declaration";
+    animator->setTrue("Sprint");
+    frames(1);
+    EXPECT_EQ(animator->stateClip(), "Run");
+    EXPECT_TRUE(animator->hasParameter("Sprint"));
+    animator->setFalse("Sprint");
+    frames(1);
+    EXPECT_EQ(animator->stateClip(), "Stand");
+}
+
 TEST_F(AnimatorStateTest, ALoopGoesRoundAndAClipThatDoesNotLoopHoldsItsLastPose) {
     animator->setTrue("Run");
     frames(1 + 75);  // entered, then 1.25 s

@@ -61,7 +61,8 @@ TEST(PositionCache, ReadsAgainAfterEveryChangeThatMovesTheObject) {
         c.transform().setLocalPosition({0, 0, 5});
         c.transform().setLocalEulerAngles({0, 45, 0});
         b.transform().setLocalPosition({0, 1, 2});
-        (void)root.transform().worldVersion();         // so that the root's write below reaches all
+        (void)a.transform().worldVersion();  // looked at, so that the root's write below reaches
+        (void)c.transform().worldVersion();  // them both
         root.transform().setLocalPosition({3, 0, 0});  // A and C take the root's stamp
         ASSERT_EQ(a.transform().worldVersion(), c.transform().worldVersion());
         PositionCache cache;

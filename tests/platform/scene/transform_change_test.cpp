@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ TEST(TransformChange, AChangeMarksTheObjectAndEverythingBelow) {
              t.d.transform().setLocalEulerAngles({0, 90, 0});
          },
          "D"},
+        {"a local pose in one write",
+         [](Tree& t) {
+             t.a.transform().setLocalPose({0, 2, 0}, Quat::euler(10, 0, 0));
+         },
+         "ABC"},
         {"a new parent, world pose kept", [](Tree& t) { t.b.setParent(&t.e); }, "BC"},
         {"a new parent, local pose kept", [](Tree& t) { t.b.setParent(&t.d, false); }, "BC"},
         {"a child written, then its parent",
@@ -83,6 +89,29 @@ TEST(TransformChange, AChangeMarksTheObjectAndEverythingBelow) {
         const std::vector<std::uint64_t> before = t.versions();
         k.change(t);
         EXPECT_EQ(t.moved(before), k.moved);
+    }
+}
+
+// One write of position and rotation leaves the same parts, and so the same world pose below,
+// as the two writes one after the other (a rotation that is not of unit length included), and
+// it is one change of the transform itself.
+TEST(TransformChange, ALocalPoseInOneWriteIsThePositionThenTheRotation) {
+    const Quat rotations[] = {Quat::euler(30, -20, 5), Quat{0.1f, 0.2f, 0.3f, 0.9f},
+                              Quat{0, 0, 0, 2}};
+    for (const Quat& q : rotations) {
+        Tree one, two;
+        const Vec3 p{0.5f, -1, 2};
+        one.a.transform().setLocalPose(p, q);
+        two.a.transform().setLocalPosition(p);
+        two.a.transform().setLocalRotation(q);
+        EXPECT_EQ(one.a.transform().version() + 1, two.a.transform().version())
+            << "one stamp, where the two writes took two (the trees are alike)";
+        const Vec3 a = one.c.transform().position(), b = two.c.transform().position();
+        const Quat ra = one.c.transform().rotation(), rb = two.c.transform().rotation();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+        EXPECT_EQ(std::memcmp(&ra, &rb, sizeof ra), 0);
+        const Quat la = one.a.transform().localRotation(), lb = two.a.transform().localRotation();
+        EXPECT_EQ(std::memcmp(&la, &lb, sizeof la), 0);
     }
 }
 
@@ -143,6 +172,51 @@ TEST(TransformChange, AnEqualVersionNeverHidesAMove) {
 // them watched; now and then the watcher empties the list as the physics system does. Every
 // watched object whose world pose changed by someone else's write must be on the list then, and
 // only once however often it moved (the list stays as short as the watched objects).
+// A watched transform deep below objects nobody reads: after the watcher took its report and
+// wrote quietly (itself or something above it), the next change above it is still reported,
+// however many writes nobody read came between.
+TEST(TransformChange, AWatchedTransformBelowUnreadOnesHearsAfterAQuietWrite) {
+    struct Case {
+        const char* name;
+        int quietAt;  // 0 the root, 1 the middle, 2 the watched one
+        int movedAt;  // likewise
+    };
+    const Case cases[] = {
+        {"written itself, the root moves", 2, 0},
+        {"written itself, the middle moves", 2, 1},
+        {"the middle written, the root moves", 1, 0},
+        {"the root written, the middle moves", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        TransformClock& clock = s.world.transformClock();
+        SceneObject& root = s.obj("Root");
+        SceneObject& middle = s.obj("Middle", &root);
+        SceneObject& watched = s.obj("Watched", &middle);
+        SceneObject* chain[] = {&root, &middle, &watched};
+        watched.transform().setWatch(7);
+        clock.moved.clear();
+        watched.transform().takeReport();
+        for (int i = 0; i < 3; ++i) root.transform().setLocalPosition({float(i), 0, 0});
+        ASSERT_EQ(clock.moved, std::vector<std::uint32_t>{7});
+        clock.moved.clear();
+        watched.transform().takeReport();
+
+        clock.quiet = true;
+        chain[c.quietAt]->transform().setLocalPosition({0, 1, 0});
+        clock.quiet = false;
+        EXPECT_TRUE(clock.moved.empty()) << "its own write is not reported";
+        chain[c.movedAt]->transform().setLocalScale({1, 2, 1});
+        EXPECT_EQ(clock.moved, std::vector<std::uint32_t>{7}) << "the next change is";
+        for (int i = 0; i < 3; ++i) middle.transform().setLocalScale({1, float(i + 3), 1});
+        clock.moved.clear();
+        watched.transform().takeReport();
+        chain[c.movedAt]->transform().setLocalEulerAngles({0, 30, 0});
+        EXPECT_EQ(clock.moved, std::vector<std::uint32_t>{7});
+    }
+}
+
 TEST(TransformChange, AWatcherHearsOfEveryMoveButItsOwnQuietWrites) {
     Stage s;
     TransformClock& clock = s.world.transformClock();
