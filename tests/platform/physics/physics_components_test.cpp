@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,101 @@ TEST_F(PhysicsScene, RaycastReportsTheFirstSolidColliderAndSkipsTriggers) {
     ASSERT_TRUE(moved);
     EXPECT_NEAR(moved->distance, 3.5f, 0.01f);
 }
+
+// A walker's move between the last step and a ray or sweep.
+struct WalkerMove {
+    const char* name;
+    Vec3 from, to;  // the walker's place at the last step and at the query
+};
+
+void PrintTo(const WalkerMove& m, std::ostream* out) {
+    *out << m.name;
+}
+
+class QueryAfterWalkersMoved : public ::testing::TestWithParam<WalkerMove> {};
+
+// What a world answers: a sweep, a ray and a ray with no limit from the far side, and then,
+// after a step, the simulation's own rays (no sync) down onto each walker's place.
+struct Answers {
+    struct Hit {
+        bool hit = false;
+        std::string name;
+        float distance = 0;
+        Vec3 point, normal;
+        bool operator==(const Hit&) const = default;
+    };
+    std::vector<Hit> hits;
+};
+
+std::ostream& operator<<(std::ostream& out, const Answers::Hit& h) {
+    return out << (h.hit ? h.name : "nothing") << " at " << h.distance;
+}
+
+Answers askAfterMoving(const WalkerMove& m, bool moveAfterTheStep, Vec3 bystanderFrom,
+                       Vec3 bystanderTo) {
+    PhysicsLevel level;
+    const auto walker = [&level](const std::string& name, Vec3 at) -> SceneObject& {
+        SceneObject& o = level.box(name, at, {1, 2, 1});
+        Rigidbody& rb = o.addComponent<Rigidbody>();
+        rb.mass = 1;
+        rb.isKinematic = true;
+        return o;
+    };
+    SceneObject& w = walker("Walker", moveAfterTheStep ? m.from : m.to);
+    SceneObject& bystander = walker("Bystander", moveAfterTheStep ? bystanderFrom : bystanderTo);
+    level.box("Wall", {0, 1, 20}, {8, 2, 1});
+    if (moveAfterTheStep) {
+        level.steps(2);
+        w.transform().setPosition(m.to);
+        bystander.transform().setPosition(bystanderTo);
+    }
+    Answers a;
+    const auto note = [&a](const std::optional<RaycastHit>& h) {
+        Answers::Hit r;
+        if (h) r = {true, h->object.get()->name(), h->distance, h->point, h->normal};
+        a.hits.push_back(r);
+    };
+    const Vec3 from{0.2f, 1, -2}, along{0, 0, 1};
+    note(sphereCast(level.world, from, 0.4f, along, 30, nullptr));
+    note(raycast(level.world, from, along, 30));
+    note(raycast(level.world, {0.2f, 1, 30}, {0, 0, -1}, kFar));
+    level.steps(1);
+    for (const Vec3 at : {m.to, bystanderTo}) {
+        const auto h = level.physics.physicsWorld().rayCast(at + Vec3{0, 10, 0}, {0, -1, 0}, 20);
+        Answers::Hit r;
+        if (h) r = {true, "simulation", h->distance, h->point, h->normal};
+        a.hits.push_back(r);
+    }
+    return a;
+}
+
+// Walkers (kinematic bodies moved by their transforms, as the navigation moves enemies) moved
+// after the last step, then a ray or sweep at once: the answer must be the one a world built with
+// everything already where it stands gives, bit for bit, wherever a walker came from or went to.
+// A second walker, away from every cast, moves too. After a step the simulation has both where
+// they stand.
+TEST_P(QueryAfterWalkersMoved, AnswersAsAWorldBuiltWhereEverythingStands) {
+    const WalkerMove& m = GetParam();
+    const Vec3 bystanderFrom{-60, 1, 40}, bystanderTo{-61, 1, 41};
+    const Answers moved = askAfterMoving(m, true, bystanderFrom, bystanderTo);
+    const Answers built = askAfterMoving(m, false, bystanderFrom, bystanderTo);
+    ASSERT_EQ(moved.hits.size(), built.hits.size());
+    for (std::size_t i = 0; i < moved.hits.size(); ++i)
+        EXPECT_EQ(moved.hits[i], built.hits[i]) << "answer " << i;
+    EXPECT_TRUE(moved.hits[3].hit && moved.hits[4].hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, QueryAfterWalkersMoved,
+    ::testing::Values(WalkerMove{"IntoThePath", {30, 1, 5}, {0, 1, 5}},
+                      WalkerMove{"OutOfThePathFarAway", {0, 1, 5}, {300, 1, -300}},
+                      WalkerMove{"OutOfThePathJustAside", {0, 1, 5}, {1.7f, 1, 5}},
+                      WalkerMove{"AlongThePath", {0, 1, 5}, {0, 1, 12}},
+                      WalkerMove{"BehindTheStart", {0, 1, 5}, {0, 1, -6}},
+                      WalkerMove{"BeyondTheWall", {0, 1, 5}, {0, 1, 25}},
+                      WalkerMove{"FarToFar", {90, 1, 90}, {91, 1, 91}},
+                      WalkerMove{"FarIntoTheStart", {90, 1, 90}, {0.2f, 1, -2}}),
+    [](const ::testing::TestParamInfo<WalkerMove>& p) { return std::string(p.param.name); });
 
 TEST(PhysicsRaycast, AWorldWithoutASystemGetsOneAtItsFirstRay) {
     registerPhysicsClasses();
