@@ -386,22 +386,11 @@ void pushRoomy(std::vector<T>& v, const T& item) {
 void World::queueDestroy(SceneObject& o, double delay, bool hideOnly) {
     if (std::isnan(delay)) delay = 0;  // a NaN due time never compares later: due at once
     const PendingDestroy p{ObjectRef(&o), time_.gameTime_ + delay, ++destroyOrder_, hideOnly};
-    DueRun* run = nullptr;
-    DueRun* spare = nullptr;
-    for (DueRun& r : dueRuns_) {
-        if (r.delay == delay) {
-            run = &r;
-            break;
-        }
-        if (!spare && r.empty()) spare = &r;
-    }
-    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
-    if (!run) run = spare;
+    DueRun* run = runFor(delay);
     if (!run) {
         pushRoomy(unsortedDestroys_, p);
         return;
     }
-    run->delay = delay;
     std::vector<PendingDestroy>& items = run->items;
     if (items.size() == items.capacity() && run->head > 0) {
         // Full: what is done with is dropped from the front rather than the storage grown, so
@@ -412,17 +401,23 @@ void World::queueDestroy(SceneObject& o, double delay, bool hideOnly) {
     pushRoomy(items, p);
 }
 
+// The run for a delay: the one that has it, else a new one, else one that is empty (taking the
+// delay); null with as many delays waiting as there are runs.
+World::DueRun* World::runFor(double delay) {
+    DueRun* spare = nullptr;
+    for (DueRun& r : dueRuns_) {
+        if (r.delay == delay) return &r;
+        if (!spare && r.empty()) spare = &r;
+    }
+    DueRun* run = dueRuns_.size() < kMostDueRuns ? &dueRuns_.emplace_back() : spare;
+    if (run) run->delay = delay;
+    return run;
+}
+
 void World::reserveDelayed(double delay, std::size_t count) {
     if (std::isnan(delay)) delay = 0;
-    DueRun* run = nullptr;
-    for (DueRun& r : dueRuns_)
-        if (!run && r.delay == delay) run = &r;
-    for (DueRun& r : dueRuns_)
-        if (!run && r.empty() && r.reserved == 0) run = &r;
-    if (!run && dueRuns_.size() < kMostDueRuns) run = &dueRuns_.emplace_back();
-    if (!run) return;  // as many delays as runs: these will wait in the unsorted list
-    if (run->empty()) run->delay = delay;
-    if (run->delay != delay) return;
+    DueRun* run = runFor(delay);
+    if (!run) return;  // these will wait in the unsorted list
     run->reserved += count;
     run->items.reserve(run->reserved);
     // A frame's due ones, merged in order, are at most everything that waits, twice over.

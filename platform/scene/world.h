@@ -300,6 +300,7 @@ private:
     void disableComponent(Component& c);
     void queueStart(Component& c);
     void runPendingStarts();
+    DueRun* runFor(double delay);
     void join(Component& c);
     void leave(Component& c);
     static void closeHoles(WalkList& list, int which);
